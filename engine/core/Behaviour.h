@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/schedule/Routine.h"
+
+namespace engine {
+
+class Collider2D;
+
+// A scripted component: per-frame hooks, timed routines and the messages other modules send
+// (trigger contacts, taps, animation events). Routines stop when the object is deactivated or
+// destroyed; disabling the behaviour alone leaves them running.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other);
+    ~Behaviour() override;
+
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle routine);
+    void StopAllCoroutines();
+
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+    virtual void OnMouseDown() {}
+    // A named event from an animation clip ("Shoot").
+    virtual void OnAnimationEvent(const std::string& /*name*/) {}
+
+protected:
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+
+private:
+    friend class FrameLoop;
+    friend class RoutineScheduler;
+    friend class BehaviourList;
+    void OnAttached() override;
+    void OnDestroyRequested() override;
+
+    bool started_ = false;
+    int listIndex_ = -1;
+    int routineCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Owns its game objects. A running scene gets lifecycle calls and frames; a scene that is not
+// running (a template holder) only stores objects to copy from.
+class Scene {
+public:
+    Scene(std::string name, bool running);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    bool running() const { return running_; }
+    // Every object, roots and children, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+
+private:
+    friend class GameObject;
+    friend class Object;
+    friend class SceneManager;
+    void Adopt(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> Release(GameObject* object);
+    void EraseFinalized();
+
+    std::string name_;
+    bool running_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+namespace {
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    float radians = degrees * Mathf::Deg2Rad;
+    float c = std::cos(radians);
+    float s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+float SafeDivide(float v, float by) { return std::fabs(by) > 1e-12f ? v / by : 0.0f; }
+
+}  // namespace
+
+// Hierarchy links are not copied: the copy starts unparented.
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector2 scaled{local.x * localScale_.x, local.y * localScale_.y};
+    Vector2 moved = Rotate(scaled, localRotation_) + Vector2(localPosition_);
+    Vector3 result{moved.x, moved.y, local.z * localScale_.z + localPosition_.z};
+    return parent_ != nullptr ? parent_->TransformPoint(result) : result;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    Vector2 unrotated = Rotate(Vector2(p) - Vector2(localPosition_), -localRotation_);
+    return {SafeDivide(unrotated.x, localScale_.x), SafeDivide(unrotated.y, localScale_.y),
+            SafeDivide(p.z - localPosition_.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    Vector2 turned = Rotate(Vector2(local), rotation());
+    return {turned.x, turned.y, local.z};
+}
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& world) {
+    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+}
+
+float Transform::rotation() const {
+    return parent_ != nullptr ? parent_->rotation() + localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(float degrees) {
+    localRotation_ = parent_ != nullptr ? degrees - parent_->rotation() : degrees;
+}
+
+Vector3 Transform::lossyScale() const {
+    if (parent_ == nullptr) {
+        return localScale_;
+    }
+    Vector3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+Vector2 Transform::right() const { return Rotate(Vector2::right(), rotation()); }
+
+Vector2 Transform::up() const { return Rotate(Vector2::up(), rotation()); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) {
+        return;
+    }
+    if (parent == this || (parent != nullptr && parent->IsChildOf(this))) {
+        Log::Error("Transform.SetParent: {0} cannot become a child of its own descendant", name());
+        return;
+    }
+    const Vector3 worldPosition = position();
+    const float worldRotation = rotation();
+    const Vector3 worldScale = lossyScale();
+    Detach();
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
+        localScale_ = {SafeDivide(worldScale.x, parentScale.x),
+                       SafeDivide(worldScale.y, parentScale.y),
+                       SafeDivide(worldScale.z, parentScale.z)};
+        SetRotation(worldRotation);
+        SetPosition(worldPosition);
+    }
+    GameObject* self = gameObject();
+    if (self == nullptr) {
+        return;
+    }
+    Scene* target = parent_ != nullptr ? parent_->gameObject()->scene() : nullptr;
+    if (target != nullptr && self->scene() != nullptr && target != self->scene()) {
+        self->MoveToScene(target);
+    }
+    self->RefreshHierarchy();
+}
+
+void Transform::Detach() {
+    if (parent_ != nullptr) {
+        std::erase(parent_->children_, this);
+        parent_ = nullptr;
+    }
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_ != nullptr) {
+        t = t->parent_;
+    }
+    return t;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ == nullptr) {
+        return 0;
+    }
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_ != nullptr) {
+        std::erase(parent_->children_, this);
+        parent_->children_.push_back(this);
+    }
+}
+
+void Transform::SetAsFirstSibling() {
+    if (parent_ != nullptr) {
+        std::erase(parent_->children_, this);
+        parent_->children_.insert(parent_->children_.begin(), this);
+    }
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Transform* child : children_) {
+        if (child->name() == head) {
+            if (slash == std::string_view::npos) {
+                return child;
+            }
+            if (Transform* found = child->Find(path.substr(slash + 1))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+// Position, rotation about z (degrees, counter-clockwise) and scale, relative to the parent.
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& other);
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    float rotation() const;
+    void SetRotation(float degrees);
+    // Product of the scales up the hierarchy.
+    Vector3 lossyScale() const;
+
+    void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;  // rotation only
+    Vector2 right() const;
+    Vector2 up() const;
+
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world position, rotation and scale; otherwise the local
+    // values stay and the world ones change with the new parent.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // A descendant by path of names, "Head/Eye"; null when there is none.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    std::unique_ptr<Component> Clone() const override;
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    void Detach();
+
+    Vector3 localPosition_;
+    float localRotation_ = 0.0f;
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

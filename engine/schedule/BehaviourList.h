@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+
+// Every behaviour of the running scenes, in the order they were attached: the frame loop walks
+// it for Start, Update and LateUpdate.
+class BehaviourList {
+public:
+    static void Add(Behaviour* behaviour);
+    static void Remove(Behaviour* behaviour);  // leaves a hole until Compact
+    static void Compact();
+    static void Clear();
+
+    static void StartPending();
+    static void UpdateAll();
+    static void LateUpdateAll();
+
+private:
+    static std::vector<Behaviour*>& Items();
+    static inline bool holes_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/schedule/FrameLoop.h"
+
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/schedule/BehaviourList.h"
+#include "engine/schedule/RoutineScheduler.h"
+#include "engine/schedule/Time.h"
+
+namespace engine {
+namespace {
+
+struct System {
+    FramePhase phase;
+    std::function<void()> step;
+    std::function<void()> reset;
+};
+
+std::vector<System>& Systems() {
+    static std::vector<System> systems;
+    return systems;
+}
+
+}  // namespace
+
+void FrameLoop::AddSystem(FramePhase phase, std::function<void()> step,
+                          std::function<void()> reset) {
+    Systems().push_back({phase, std::move(step), std::move(reset)});
+}
+
+void FrameLoop::RunSystems(FramePhase phase) {
+    for (const System& system : Systems()) {
+        if (system.phase == phase && system.step) {
+            system.step();
+        }
+    }
+}
+
+void FrameLoop::Step() {
+    inFrame_ = true;
+    Time::Advance();
+    RunSystems(FramePhase::Input);
+    BehaviourList::StartPending();
+    RunSystems(FramePhase::Physics);
+    BehaviourList::UpdateAll();
+    RoutineScheduler::Tick();
+    RunSystems(FramePhase::Tweens);
+    RunSystems(FramePhase::Animation);
+    BehaviourList::LateUpdateAll();
+    RunSystems(FramePhase::EndOfFrame);
+    SceneManager::FlushDestroyed();
+    BehaviourList::Compact();
+    inFrame_ = false;
+    SceneManager::ProcessPendingLoad();
+}
+
+bool FrameLoop::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) {
+            return true;
+        }
+        Step();
+    }
+    return done();
+}
+
+void FrameLoop::Reset() {
+    SceneManager::Reset();
+    RoutineScheduler::Reset();
+    BehaviourList::Clear();
+    for (const System& system : Systems()) {
+        if (system.reset) {
+            system.reset();
+        }
+    }
+    Time::Reset();
+}
+
+}  // namespace engine
