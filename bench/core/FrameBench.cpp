@@ -44,8 +44,9 @@ void MeasureFrames(benchmark::State& state, int items, Body populate) {
     }
     const uint64_t allocations = AllocationCount() - before;
     state.SetItemsProcessed(frames * items);
-    state.counters["ns_per_item"] = benchmark::Counter(
-        static_cast<double>(frames * items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_item"] =
+        benchmark::Counter(static_cast<double>(frames * items),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
     FrameLoop::Reset();

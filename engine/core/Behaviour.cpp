@@ -23,7 +23,9 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     return RoutineScheduler::Start(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle routine) { RoutineScheduler::Stop(routine); }
+void Behaviour::StopCoroutine(RoutineHandle routine) {
+    RoutineScheduler::Stop(routine);
+}
 
 void Behaviour::StopAllCoroutines() {
     if (routineCount_ > 0) {

@@ -6,7 +6,9 @@ namespace engine {
 
 thread_local CloneContext* CloneContext::current_ = nullptr;
 
-CloneContext::CloneContext() : previous_(current_) { current_ = this; }
+CloneContext::CloneContext() : previous_(current_) {
+    current_ = this;
+}
 
 CloneContext::~CloneContext() {
     if (current_ == this) {
@@ -14,7 +16,9 @@ CloneContext::~CloneContext() {
     }
 }
 
-void CloneContext::Map(const Object& original, Object& copy) { copies_[original.slot_] = &copy; }
+void CloneContext::Map(const Object& original, Object& copy) {
+    copies_[original.slot_] = &copy;
+}
 
 void CloneContext::Remap() {
     current_ = previous_;

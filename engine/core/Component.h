@@ -70,4 +70,3 @@ public:
 };
 
 }  // namespace engine
-

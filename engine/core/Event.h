@@ -41,7 +41,8 @@ public:
     template <class F>
     Token Add(F&& handler) {
         Token token = nextToken_++;
-        Subscribe(Entry{token, Key{}, std::function<void(Args...)>(std::forward<F>(handler)), true});
+        Subscribe(
+            Entry{token, Key{}, std::function<void(Args...)>(std::forward<F>(handler)), true});
         return token;
     }
 
@@ -58,7 +59,8 @@ public:
     }
 
     bool empty() const {
-        return std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }) &&
+        return std::none_of(entries_.begin(), entries_.end(),
+                            [](const Entry& e) { return e.alive; }) &&
                added_.empty();
     }
 

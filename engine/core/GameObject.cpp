@@ -74,8 +74,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::RefreshHierarchy() {
     const Transform* parent = transform_.parent();
-    const bool active =
-        activeSelf_ && !IsDestroyed() && (parent == nullptr || parent->gameObject()->activeInHierarchy_);
+    const bool active = activeSelf_ && !IsDestroyed() &&
+                        (parent == nullptr || parent->gameObject()->activeInHierarchy_);
     const bool deactivating = activeInHierarchy_ && !active;
     activeInHierarchy_ = active;
     if (deactivating) {

@@ -45,7 +45,7 @@ template <class T>
 class Handle : public HandleBase {
 public:
     Handle() = default;
-    Handle(std::nullptr_t) {}  // NOLINT: reads like a pointer
+    Handle(std::nullptr_t) {}                  // NOLINT: reads like a pointer
     Handle(T* object) : HandleBase(object) {}  // NOLINT
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Handle(const Handle<U>& other) : HandleBase(other.Get()) {}  // NOLINT

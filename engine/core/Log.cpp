@@ -44,11 +44,17 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetPrintLevel(LogLevel level) { Logger().set_level(ToSpdlog(level)); }
+void Log::SetPrintLevel(LogLevel level) {
+    Logger().set_level(ToSpdlog(level));
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
@@ -63,8 +69,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const LogLine& line) { return line.level == level; }));
+    return static_cast<int>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& line) { return line.level == level; }));
 }
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const {

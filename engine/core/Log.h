@@ -29,7 +29,8 @@ public:
     }
     template <class A, class... Args>
     static void Error(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        Write(LogLevel::Error,
+              fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
     }
 
     static void Write(LogLevel level, std::string_view message);
@@ -63,6 +64,8 @@ private:
 };
 
 // "True" / "False", the way booleans appear in log lines.
-inline const char* BoolText(bool value) { return value ? "True" : "False"; }
+inline const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 }  // namespace engine

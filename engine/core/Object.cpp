@@ -38,7 +38,8 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneContext& c
         copy->SetActive(false);
     }
     for (Transform* child : original.transform()->children()) {
-        std::unique_ptr<GameObject> childCopy = CopyTree(*child->gameObject(), context, descendants);
+        std::unique_ptr<GameObject> childCopy =
+            CopyTree(*child->gameObject(), context, descendants);
         childCopy->transform()->SetParent(copy->transform(), false);
         descendants.push_back(std::move(childCopy));
     }
@@ -47,11 +48,15 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CloneContext& c
 
 }  // namespace
 
-Object::Object() : instanceId_(NextInstanceId()) { slot_ = ObjectTable::Acquire(this, generation_); }
+Object::Object() : instanceId_(NextInstanceId()) {
+    slot_ = ObjectTable::Acquire(this, generation_);
+}
 
 Object::Object(const Object& /*other*/) : Object() {}
 
-Object::~Object() { ObjectTable::Release(slot_); }
+Object::~Object() {
+    ObjectTable::Release(slot_);
+}
 
 void Object::MarkDestroyed() {
     destroyed_ = true;
@@ -101,6 +106,5 @@ GameObject* Object::InstantiateAt(const GameObject& original, Transform* parent,
     copy->RefreshHierarchy();
     return copy;
 }
-
 
 }  // namespace engine

@@ -41,7 +41,9 @@ void SceneManager::RegisterBuilder(const std::string& name, Builder builder) {
     S().builders[name] = std::move(builder);
 }
 
-void SceneManager::SetLoader(Builder loader) { S().loader = std::move(loader); }
+void SceneManager::SetLoader(Builder loader) {
+    S().loader = std::move(loader);
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (FrameLoop::InFrame()) {
@@ -54,8 +56,8 @@ void SceneManager::LoadScene(const std::string& name) {
 bool SceneManager::Load(const std::string& name) {
     State& s = S();
     auto builder = s.builders.find(name);
-    const Builder* build = builder != s.builders.end() ? &builder->second
-                                                       : (s.loader ? &s.loader : nullptr);
+    const Builder* build =
+        builder != s.builders.end() ? &builder->second : (s.loader ? &s.loader : nullptr);
     if (build == nullptr) {
         Log::Error("SceneManager: no scene named \"{0}\"", name);
         return false;
@@ -72,11 +74,17 @@ bool SceneManager::Load(const std::string& name) {
     return true;
 }
 
-Scene& SceneManager::GetActiveScene() { return *S().active; }
+Scene& SceneManager::GetActiveScene() {
+    return *S().active;
+}
 
-Scene& SceneManager::PersistentScene() { return *S().persistent; }
+Scene& SceneManager::PersistentScene() {
+    return *S().persistent;
+}
 
-const std::vector<Scene*>& SceneManager::RunningScenes() { return S().running; }
+const std::vector<Scene*>& SceneManager::RunningScenes() {
+    return S().running;
+}
 
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (object == nullptr || object->IsDestroyed()) {
@@ -85,9 +93,13 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
     object->transform()->root()->gameObject()->MoveToScene(S().persistent.get());
 }
 
-Event<void(Scene&)>& SceneManager::OnSceneLoaded() { return S().sceneLoaded; }
+Event<void(Scene&)>& SceneManager::OnSceneLoaded() {
+    return S().sceneLoaded;
+}
 
-void SceneManager::QueueDestroy(Object* object) { S().pendingDestroy.push_back(object); }
+void SceneManager::QueueDestroy(Object* object) {
+    S().pendingDestroy.push_back(object);
+}
 
 // OnDisable / OnDestroy may destroy more; keep sweeping until nothing is left.
 void SceneManager::FlushDestroyed() {
@@ -113,7 +125,8 @@ void SceneManager::FlushDestroyed() {
             if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
                 gameObject->transform_.Detach();
                 if (gameObject->scene() != nullptr &&
-                    std::find(touched.begin(), touched.end(), gameObject->scene()) == touched.end()) {
+                    std::find(touched.begin(), touched.end(), gameObject->scene()) ==
+                        touched.end()) {
                     touched.push_back(gameObject->scene());
                 }
             }

@@ -18,7 +18,9 @@ Vector2 Rotate(Vector2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float SafeDivide(float v, float by) { return std::fabs(by) > 1e-12f ? v / by : 0.0f; }
+float SafeDivide(float v, float by) {
+    return std::fabs(by) > 1e-12f ? v / by : 0.0f;
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-std::unique_ptr<Component> Transform::Clone() const { return std::make_unique<Transform>(*this); }
+std::unique_ptr<Component> Transform::Clone() const {
+    return std::make_unique<Transform>(*this);
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     Vector2 scaled{local.x * localScale_.x, local.y * localScale_.y};
@@ -74,9 +78,13 @@ Vector3 Transform::lossyScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-Vector2 Transform::right() const { return Rotate(Vector2::right(), rotation()); }
+Vector2 Transform::right() const {
+    return Rotate(Vector2::right(), rotation());
+}
 
-Vector2 Transform::up() const { return Rotate(Vector2::up(), rotation()); }
+Vector2 Transform::up() const {
+    return Rotate(Vector2::up(), rotation());
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) {

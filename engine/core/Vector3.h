@@ -14,7 +14,7 @@ struct Vector3 {
 
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_ = 0.0f) : x(x_), y(y_), z(z_) {}
-    constexpr Vector3(Vector2 v) : x(v.x), y(v.y) {}  // NOLINT: implicit like the platform's
+    constexpr Vector3(Vector2 v) : x(v.x), y(v.y) {}       // NOLINT: implicit like the platform's
     constexpr operator Vector2() const { return {x, y}; }  // NOLINT
 
     static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
@@ -59,6 +59,8 @@ struct Vector3 {
     constexpr bool operator==(const Vector3&) const = default;
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 }  // namespace engine

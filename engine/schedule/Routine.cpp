@@ -8,7 +8,9 @@
 
 namespace engine {
 
-bool RoutineHandle::IsRunning() const { return RoutineScheduler::IsRunning(*this); }
+bool RoutineHandle::IsRunning() const {
+    return RoutineScheduler::IsRunning(*this);
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -26,7 +28,8 @@ Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    wait = {Wait::Kind::Realtime, Time::unscaledTimeAsDouble() + w.seconds, {}, 0, Time::frameCount()};
+    wait = {
+        Wait::Kind::Realtime, Time::unscaledTimeAsDouble() + w.seconds, {}, 0, Time::frameCount()};
     return {false};
 }
 

@@ -68,9 +68,8 @@ TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
 
 TEST_F(LifecycleTest, ObjectCreatedInsideAwakeIsAwakeBeforeTheCreatorContinues) {
     AddRecorder(GameObject::Create("boot"), "boot", true);
-    EXPECT_THAT(journal,
-                ElementsAre("boot.Awake", "child.Awake", "child.OnEnable", "boot.Awake.end",
-                            "boot.OnEnable"));
+    EXPECT_THAT(journal, ElementsAre("boot.Awake", "child.Awake", "child.OnEnable",
+                                     "boot.Awake.end", "boot.OnEnable"));
 }
 
 TEST_F(LifecycleTest, InactiveParentDefersAwakeOfTheWholeTree) {
@@ -83,8 +82,8 @@ TEST_F(LifecycleTest, InactiveParentDefersAwakeOfTheWholeTree) {
     EXPECT_FALSE(child->activeInHierarchy());
 
     parent->SetActive(true);
-    EXPECT_THAT(journal, ElementsAre("parent.Awake", "parent.OnEnable", "child.Awake",
-                                     "child.OnEnable"));
+    EXPECT_THAT(journal,
+                ElementsAre("parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"));
     journal.clear();
     parent->SetActive(false);
     EXPECT_THAT(journal, ElementsAre("parent.OnDisable", "child.OnDisable"));

@@ -24,13 +24,19 @@ int liveProbes = 0;
 class Probe : public ComponentOf<Probe, Behaviour> {
 public:
     Probe() { ++liveProbes; }
-    Probe(const Probe& other) : ComponentOf(other), hitPoints(other.hitPoints), eye(other.eye),
-                                self(other.self), outside(other.outside) { ++liveProbes; }
+    Probe(const Probe& other)
+        : ComponentOf(other),
+          hitPoints(other.hitPoints),
+          eye(other.eye),
+          self(other.self),
+          outside(other.outside) {
+        ++liveProbes;
+    }
     ~Probe() override { --liveProbes; }
 
     int hitPoints = 100;
-    Handle<GameObject> eye;     // a child of the same tree
-    Handle<Probe> self;         // this very component
+    Handle<GameObject> eye;      // a child of the same tree
+    Handle<Probe> self;          // this very component
     Handle<GameObject> outside;  // something outside the tree
 };
 
