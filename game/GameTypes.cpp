@@ -1,0 +1,7 @@
+#include "game/GameTypes.h"
+
+namespace lawnkeep {
+
+void RegisterGameTypes() {}
+
+}  // namespace lawnkeep
