@@ -1,0 +1,429 @@
+#include "engine/data/AssetStore.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/ContentPath.h"
+#include "engine/data/ObjectTreeReader.h"
+#include "engine/data/TypeRegistry.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+const std::string kJson = ".json";
+
+std::unique_ptr<AssetStore>& MainStore() {
+    static std::unique_ptr<AssetStore> store;
+    return store;
+}
+
+std::string TypeOf(const Json& json) {
+    auto type = json.find("type");
+    return json.is_object() && type != json.end() && type->is_string() ? type->get<std::string>()
+                                                                       : std::string();
+}
+
+std::string StemOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
+    std::error_code error;
+    canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, error), error);
+    ownKinds_.emplace(std::type_index(typeid(GameObject)),
+                      LoaderEntry{"template", {kJson}, [this](ReadContext& context) {
+                                      return ReadTemplate(context);
+                                  }});
+    ownKinds_.emplace(std::type_index(typeid(DataAsset)),
+                      LoaderEntry{"data asset", {kJson}, [this](ReadContext& context) {
+                                      return ReadDataAsset(context);
+                                  }});
+}
+
+AssetStore::~AssetStore() {
+    // Template components may point at other assets; they go first.
+    templates_.clear();
+    cache_.clear();
+}
+
+std::map<std::type_index, AssetStore::LoaderEntry>& AssetStore::Loaders() {
+    static std::map<std::type_index, LoaderEntry> loaders;
+    return loaders;
+}
+
+void AssetStore::RegisterErased(std::type_index type, std::string typeName,
+                                std::vector<std::string> extensions, ErasedLoader load) {
+    Loaders()[type] = LoaderEntry{std::move(typeName), std::move(extensions), std::move(load)};
+}
+
+std::string AssetStore::TypeName(std::type_index type) {
+    if (type == std::type_index(typeid(GameObject))) {
+        return "template";
+    }
+    auto it = Loaders().find(type);
+    return it != Loaders().end() ? it->second.typeName : TypeRegistry::NameOf(type);
+}
+
+AssetStore* AssetStore::Main() {
+    return MainStore().get();
+}
+
+AssetStore& AssetStore::Initialize(fs::path root) {
+    MainStore() = std::make_unique<AssetStore>(std::move(root));
+    SceneManager::SetLoader([](const std::string& name, Scene& scene) {
+        return Main() != nullptr && Main()->BuildScene(name, scene);
+    });
+    return *MainStore();
+}
+
+void AssetStore::Shutdown() {
+    SceneManager::SetLoader({});
+    MainStore().reset();
+}
+
+void AssetStore::Report(const std::string& message) {
+    Log::Error(message);
+    errors_.push_back(message);
+}
+
+std::string AssetStore::DisplayName(const fs::path& file) const {
+    std::error_code error;
+    fs::path relative = fs::relative(file, root_, error);
+    return ((error || relative.empty()) ? file : root_ / relative).generic_string();
+}
+
+bool AssetStore::InsideRoot(const fs::path& file) const {
+    // Symbolic links may point anywhere; what counts is where the file really is.
+    std::error_code error;
+    fs::path real = fs::weakly_canonical(file, error);
+    if (error) {
+        return false;
+    }
+    auto [rootEnd, fileAt] =
+        std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+    return rootEnd == canonicalRoot_.end();
+}
+
+const AssetStore::LoaderEntry* AssetStore::EntryFor(std::type_index type) const {
+    if (auto own = ownKinds_.find(type); own != ownKinds_.end()) {
+        return &own->second;
+    }
+    auto it = Loaders().find(type);
+    return it != Loaders().end() ? &it->second : nullptr;
+}
+
+fs::path AssetStore::FindFile(const LoaderEntry& entry, const std::string& path) const {
+    for (const std::string& extension : entry.extensions) {
+        fs::path file = root_ / fs::path(path + extension);
+        std::error_code error;
+        if (fs::is_regular_file(file, error)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+const AssetStore::Cached* AssetStore::Fetch(std::type_index type, const std::string& path) {
+    static const Cached kFailed;
+    const Key key{type, path};
+    if (auto cached = cache_.find(key); cached != cache_.end()) {
+        return &cached->second;
+    }
+    const LoaderEntry* entry = EntryFor(type);
+    if (entry == nullptr) {
+        Report(fmt::format("AssetStore: no loader for {0} (\"{1}\")", TypeName(type), path));
+        return nullptr;
+    }
+    if (loading_.count(key) != 0) {
+        Report(fmt::format("AssetStore: {0} \"{1}\" refers to itself through its references",
+                           entry->typeName, path));
+        return &kFailed;
+    }
+    Cached result;
+    fs::path file = FindFile(*entry, path);
+    if (file.empty()) {
+        Report(fmt::format("AssetStore: no {0} at \"{1}\"", entry->typeName, path));
+    } else if (!InsideRoot(file)) {
+        Report(fmt::format("AssetStore: refused \"{0}\": the file lies outside the content folder",
+                           path));
+    } else {
+        loading_.insert(key);
+        ReadContext context(this, path, file, DisplayName(file));
+        std::shared_ptr<void> asset = entry->load(context);
+        loading_.erase(key);
+        errors_.insert(errors_.end(), context.errors().begin(), context.errors().end());
+        result.otherKind = context.otherKind();
+        if (!context.failed() && result.otherKind.empty()) {
+            result.asset = std::move(asset);
+        }
+    }
+    return &cache_.emplace(key, std::move(result)).first->second;
+}
+
+void* AssetStore::LoadErased(std::type_index type, std::string_view path,
+                             const std::string& wanted) {
+    std::string why;
+    std::optional<std::string> checked = ContentPath::Check(path, false, why);
+    if (!checked) {
+        Report(fmt::format("AssetStore: refused path \"{0}\": {1}", path, why));
+        return nullptr;
+    }
+    const Cached* cached = Fetch(type, *checked);
+    if (cached == nullptr) {
+        return nullptr;
+    }
+    if (!cached->otherKind.empty() && cached->asset == nullptr) {
+        Report(fmt::format("AssetStore: \"{0}\" is a {1}, not a {2}", *checked, cached->otherKind,
+                           wanted));
+    }
+    return cached->asset.get();
+}
+
+DataAsset* AssetStore::LoadDataAsset(std::string_view path, std::type_index wanted,
+                                     bool (*isA)(const DataAsset*)) {
+    auto* asset = static_cast<DataAsset*>(
+        LoadErased(std::type_index(typeid(DataAsset)), path, TypeRegistry::NameOf(wanted)));
+    if (asset != nullptr && !isA(asset)) {
+        Report(fmt::format("AssetStore: \"{0}\" is a {1}, not a {2}", path,
+                           TypeRegistry::NameOf(std::type_index(typeid(*asset))),
+                           TypeRegistry::NameOf(wanted)));
+        return nullptr;
+    }
+    return asset;
+}
+
+std::vector<void*> AssetStore::LoadAllErased(std::type_index type, std::string_view folder,
+                                             bool recursive) {
+    std::string why;
+    std::optional<std::string> checked = ContentPath::Check(folder, true, why);
+    if (!checked) {
+        Report(fmt::format("AssetStore: refused path \"{0}\": {1}", folder, why));
+        return {};
+    }
+    const LoaderEntry* entry = EntryFor(type);
+    if (entry == nullptr) {
+        Report(fmt::format("AssetStore: no loader for {0} (\"{1}\")", TypeName(type), folder));
+        return {};
+    }
+    const fs::path dir = checked->empty() ? root_ : root_ / fs::path(*checked);
+    std::vector<std::string> paths;
+    auto collect = [&](const fs::directory_entry& file) {
+        const std::string extension = file.path().extension().string();
+        std::error_code error;
+        if (!file.is_regular_file(error) ||
+            std::find(entry->extensions.begin(), entry->extensions.end(), extension) ==
+                entry->extensions.end()) {
+            return;
+        }
+        fs::path relative = fs::relative(file.path(), root_, error);
+        relative.replace_extension();
+        paths.push_back(relative.generic_string());
+    };
+    std::error_code error;
+    if (!fs::is_directory(dir, error) || !InsideRoot(dir)) {
+        Report(fmt::format("AssetStore: no folder \"{0}\"", *checked));
+        return {};
+    }
+    if (recursive) {
+        for (const auto& file : fs::recursive_directory_iterator(dir, error)) {
+            collect(file);
+        }
+    } else {
+        for (const auto& file : fs::directory_iterator(dir, error)) {
+            collect(file);
+        }
+    }
+    // Byte order of the paths: the same on every file system. One asset per path even when
+    // it exists with two extensions.
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<void*> assets;
+    for (const std::string& path : paths) {
+        if (std::string pathWhy; !ContentPath::Check(path, false, pathWhy)) {
+            continue;
+        }
+        const Cached* cached = Fetch(type, path);
+        if (cached != nullptr && cached->asset != nullptr) {
+            assets.push_back(cached->asset.get());
+        }
+    }
+    return assets;
+}
+
+std::shared_ptr<void> AssetStore::ReadTemplate(ReadContext& context) {
+    std::optional<Json> json = context.ReadJson();
+    if (!json) {
+        return nullptr;
+    }
+    if (std::string type = TypeOf(*json); !type.empty()) {
+        context.SetOtherKind(type);
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(context.assetPath(), false);
+    ObjectTreeReader reader(context, *scene);
+    GameObject* root = reader.ReadRoot(*json, "", StemOf(context.assetPath()));
+    if (!reader.Finish()) {
+        return nullptr;
+    }
+    templates_.push_back(std::move(scene));
+    // The template scene owns the objects; the cache only points at the root.
+    return std::shared_ptr<void>(root, [](void*) {});
+}
+
+std::shared_ptr<void> AssetStore::ReadDataAsset(ReadContext& context) {
+    std::optional<Json> json = context.ReadJson();
+    if (!json) {
+        return nullptr;
+    }
+    if (!json->is_object()) {
+        context.Error("", "expected an object");
+        return nullptr;
+    }
+    auto type = json->find("type");
+    if (type == json->end()) {
+        context.SetOtherKind("template");
+        return nullptr;
+    }
+    if (!type->is_string()) {
+        context.Error("/type", "expected a type name");
+        return nullptr;
+    }
+    const std::string typeName = type->get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    std::unique_ptr<DataAsset> asset = info != nullptr ? info->CreateDataAsset() : nullptr;
+    if (asset == nullptr) {
+        bool otherLoader = typeName == "Scene" ||
+                           std::any_of(Loaders().begin(), Loaders().end(), [&](const auto& entry) {
+                               return entry.second.typeName == typeName;
+                           });
+        if (otherLoader) {
+            context.SetOtherKind(typeName);
+        } else {
+            context.Error("/type", fmt::format("unknown data asset type \"{0}\"", typeName));
+        }
+        return nullptr;
+    }
+    info->ReadFields(asset.get(), *json, context, "", {"type"});
+    asset->name_ = StemOf(context.assetPath());
+    asset->assetPath_ = context.assetPath();
+    return std::shared_ptr<void>(asset.release(),
+                                 [](void* p) { delete static_cast<DataAsset*>(p); });
+}
+
+bool AssetStore::BuildScene(const std::string& name, Scene& scene) {
+    std::string why;
+    std::optional<std::string> path = ContentPath::Check("Scenes/" + name, false, why);
+    if (!path) {
+        Report(fmt::format("AssetStore: refused scene \"{0}\": {1}", name, why));
+        return false;
+    }
+    const fs::path file = root_ / fs::path(*path + kJson);
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || !InsideRoot(file)) {
+        Report(fmt::format("AssetStore: no scene at \"{0}\"", *path));
+        return false;
+    }
+    ReadContext context(this, *path, file, DisplayName(file));
+    std::optional<Json> json = context.ReadJson();
+    std::vector<GameObject*> roots;
+    if (json && !json->is_object()) {
+        context.Error("", "expected a scene object {\"type\": \"Scene\", \"objects\": [...]}");
+    } else if (json) {
+        ObjectTreeReader reader(context, scene);
+        for (const auto& [key, value] : json->items()) {
+            if (key == "type") {
+                if (TypeOf(*json) != "Scene") {
+                    context.Error("/type", "a scene file has the type \"Scene\"");
+                }
+            } else if (key == "objects" && value.is_array()) {
+                for (size_t i = 0; i < value.size(); ++i) {
+                    reader.ReadRoot(value[i], ReadContext::Child("/objects", i), "GameObject");
+                }
+            } else if (key == "objects") {
+                context.Error("/objects", "expected a list of objects");
+            } else {
+                context.Error(ReadContext::Child("", key),
+                              fmt::format("unknown key \"{0}\" of a scene", key));
+            }
+        }
+        roots = reader.roots();
+        reader.Finish();
+    }
+    errors_.insert(errors_.end(), context.errors().begin(), context.errors().end());
+    if (!context.failed()) {
+        return true;
+    }
+    if (scene.running()) {
+        for (GameObject* root : roots) {
+            Object::Destroy(root);
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> AssetStore::ValidateAll() {
+    const size_t before = errors_.size();
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& file : fs::recursive_directory_iterator(root_, error)) {
+        if (file.is_regular_file(error)) {
+            files.push_back(file.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        fs::path relative = fs::relative(file, root_, error);
+        const std::string extension = relative.extension().string();
+        relative.replace_extension();
+        const std::string path = relative.generic_string();
+        if (std::string why; !ContentPath::Check(path, false, why)) {
+            Report(fmt::format("AssetStore: {0}: {1}", DisplayName(file), why));
+            continue;
+        }
+        if (extension == kJson) {
+            // Parse quietly to pick the loader; a malformed file is reported by the template
+            // reader, once.
+            Json json = Json::parse(std::ifstream(file), nullptr, false);
+            const std::string type = json.is_discarded() ? std::string() : TypeOf(json);
+            if (type == "Scene" && path.rfind("Scenes/", 0) == 0) {
+                Scene scratch(path, false);
+                BuildScene(path.substr(7), scratch);
+                continue;
+            }
+            if (type.empty()) {
+                Fetch(std::type_index(typeid(GameObject)), path);
+                continue;
+            }
+            bool byLoader = false;
+            for (const auto& [loaderType, entry] : Loaders()) {
+                if (entry.typeName == type &&
+                    std::find(entry.extensions.begin(), entry.extensions.end(), kJson) !=
+                        entry.extensions.end()) {
+                    Fetch(loaderType, path);
+                    byLoader = true;
+                }
+            }
+            if (!byLoader) {
+                Fetch(std::type_index(typeid(DataAsset)), path);
+            }
+            continue;
+        }
+        for (const auto& [loaderType, entry] : Loaders()) {
+            if (std::find(entry.extensions.begin(), entry.extensions.end(), extension) !=
+                entry.extensions.end()) {
+                Fetch(loaderType, path);
+            }
+        }
+    }
+    return std::vector<std::string>(errors_.begin() + static_cast<long>(before), errors_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+// The player's settings and progress: integers, floats and strings by key, kept in one JSON
+// file in the data dir. Changes stay in memory until Save, which replaces the file atomically
+// (a temporary file in the same folder, synced, then renamed over the old one), so a crash
+// leaves either the old or the new file, never a mix. A file that cannot be read is moved
+// aside as "prefs.json.corrupt-<timestamp>" with a warning and the store starts empty.
+//
+// A key holds one value; setting it with another type replaces it. A read of an absent key,
+// or of a key of another type, returns the caller's default.
+class PreferenceStore {
+public:
+    static constexpr const char* kFileName = "prefs.json";
+
+    // Memory only: Save keeps nothing (game code and tests without a data dir).
+    PreferenceStore() = default;
+    // Reads dir/prefs.json if it is there; the folder is made on the first Save.
+    explicit PreferenceStore(std::filesystem::path dataDir);
+
+    // $XDG_DATA_HOME/lawnkeep, else ~/.local/share/lawnkeep; empty when neither is known.
+    static std::filesystem::path DefaultDataDir();
+
+    // The store game code reaches: memory only until Open.
+    static PreferenceStore& Main();
+    // Replaces the main store with one on the data dir (the app's --data-dir, or the default).
+    static PreferenceStore& Open(const std::filesystem::path& dataDir);
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // Keys and strings are UTF-8; text that is not valid UTF-8, and floats that are not
+    // finite, are refused with a warning.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the file; false (with an error) when it could not, leaving the old file as it was.
+    bool Save();
+
+    // The file, empty for a memory-only store.
+    const std::filesystem::path& path() const { return path_; }
+
+    // Tests: runs between the synced temporary file and the rename.
+    void SetBeforeRenameForTesting(std::function<void()> hook) { beforeRename_ = std::move(hook); }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void ReadFile();
+    void MoveAside(const std::string& reason);
+    std::string Serialize() const;
+
+    std::filesystem::path path_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::function<void()> beforeRename_;
+};
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/data/ReadContext.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Walks a reference path from the holder: names go down, ".." up, "." stays; a leading "/"
+// starts from the roots of the tree.
+GameObject* Follow(GameObject* holder, std::string_view path,
+                   const std::vector<GameObject*>& roots) {
+    Transform* at = holder->transform();
+    if (!path.empty() && path.front() == '/') {
+        path.remove_prefix(1);
+        size_t slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        at = nullptr;
+        for (GameObject* root : roots) {
+            if (root->name() == head) {
+                at = root->transform();
+                break;
+            }
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    while (at != nullptr && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step == "..") {
+            at = at->parent();
+        } else if (step != "." && !step.empty()) {
+            Transform* next = nullptr;
+            for (Transform* child : at->children()) {
+                if (child->name() == step) {
+                    next = child;
+                    break;
+                }
+            }
+            at = next;
+        }
+    }
+    return at != nullptr ? at->gameObject() : nullptr;
+}
+
+std::string EscapePointerToken(std::string_view key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+ReadContext::ReadContext(AssetStore* store, std::string assetPath, std::filesystem::path file,
+                         std::string displayFile)
+    : store_(store),
+      assetPath_(std::move(assetPath)),
+      file_(std::move(file)),
+      displayFile_(std::move(displayFile)) {}
+
+void ReadContext::Error(std::string_view pointer, std::string_view message) {
+    std::string line = pointer.empty()
+                           ? fmt::format("{0}: {1}", displayFile_, message)
+                           : fmt::format("{0}: {1}: {2}", displayFile_, pointer, message);
+    Log::Error(line);
+    errors_.push_back(std::move(line));
+}
+
+std::optional<std::string> ReadContext::ReadText() {
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream text;
+    if (in) {
+        text << in.rdbuf();
+    }
+    if (!in || in.bad()) {
+        Error("", "cannot be read");
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
+
+std::optional<Json> ReadContext::ReadJson() {
+    std::optional<std::string> text = ReadText();
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(*text);
+    } catch (const Json::parse_error& error) {
+        // Line and column of the byte where parsing stopped, both from 1.
+        size_t end = std::min(error.byte > 0 ? error.byte - 1 : 0, text->size());
+        int line = 1;
+        int column = 1;
+        for (size_t i = 0; i < end; ++i) {
+            if ((*text)[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        Error("", fmt::format("malformed JSON at line {0}, column {1}", line, column));
+        return std::nullopt;
+    }
+}
+
+void ReadContext::DeferReference(GameObject* holder, std::string path, std::string pointer,
+                                 std::string wanted, Assign assign) {
+    pending_.push_back(
+        Pending{holder, std::move(path), std::move(pointer), std::move(wanted), std::move(assign)});
+}
+
+void ReadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
+    for (Pending& reference : pending_) {
+        GameObject* target = Follow(reference.holder, reference.path, roots);
+        if (target == nullptr) {
+            Error(reference.pointer, fmt::format("no object at \"{0}\"", reference.path));
+        } else if (!reference.assign(target)) {
+            Error(reference.pointer,
+                  fmt::format("\"{0}\" has no {1}", reference.path, reference.wanted));
+        }
+    }
+    pending_.clear();
+}
+
+std::string ReadContext::Child(std::string_view pointer, std::string_view key) {
+    return fmt::format("{0}/{1}", pointer, EscapePointerToken(key));
+}
+
+std::string ReadContext::Child(std::string_view pointer, size_t index) {
+    return fmt::format("{0}/{1}", pointer, index);
+}
+
+}  // namespace engine
