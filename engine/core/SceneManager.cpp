@@ -21,6 +21,9 @@ struct State {
     std::vector<Object*> pendingDestroy;
     std::vector<Object*> batch;
     std::vector<Scene*> touchedScenes;
+    std::vector<GameObject*> objects;
+    std::vector<Component*> components;
+    std::vector<GameObject*> owners;
     Event<void(Scene&)> sceneLoaded;
 };
 
@@ -101,40 +104,50 @@ void SceneManager::QueueDestroy(Object* object) {
     S().pendingDestroy.push_back(object);
 }
 
-// OnDisable / OnDestroy may destroy more; keep sweeping until nothing is left.
+// OnDisable / OnDestroy may destroy more; keep sweeping until nothing is left. Objects are
+// sorted first: erasing components frees them, so nothing may look at them afterwards.
 void SceneManager::FlushDestroyed() {
     State& s = S();
     while (!s.pendingDestroy.empty()) {
         s.batch.swap(s.pendingDestroy);
         for (Object* object : s.batch) {
             if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
-                gameObject->FinalizeTree();
+                s.objects.push_back(gameObject);
             } else {
-                static_cast<Component*>(object)->Finalize();
+                s.components.push_back(static_cast<Component*>(object));
             }
         }
-        for (Object* object : s.batch) {
-            if (auto* component = dynamic_cast<Component*>(object)) {
-                if (component->gameObject() != nullptr && !component->gameObject()->finalized_) {
-                    component->gameObject()->EraseFinalizedComponents();
-                }
+        for (GameObject* gameObject : s.objects) {
+            gameObject->FinalizeTree();
+        }
+        for (Component* component : s.components) {
+            component->Finalize();
+        }
+        for (Component* component : s.components) {
+            GameObject* owner = component->gameObject();
+            if (owner != nullptr && !owner->finalized_ &&
+                std::find(s.owners.begin(), s.owners.end(), owner) == s.owners.end()) {
+                s.owners.push_back(owner);
             }
         }
-        std::vector<Scene*>& touched = s.touchedScenes;
-        for (Object* object : s.batch) {
-            if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
-                gameObject->transform_.Detach();
-                if (gameObject->scene() != nullptr &&
-                    std::find(touched.begin(), touched.end(), gameObject->scene()) ==
-                        touched.end()) {
-                    touched.push_back(gameObject->scene());
-                }
+        for (GameObject* owner : s.owners) {
+            owner->EraseFinalizedComponents();
+        }
+        for (GameObject* gameObject : s.objects) {
+            gameObject->transform_.Detach();
+            Scene* scene = gameObject->scene();
+            if (scene != nullptr && std::find(s.touchedScenes.begin(), s.touchedScenes.end(),
+                                              scene) == s.touchedScenes.end()) {
+                s.touchedScenes.push_back(scene);
             }
         }
-        for (Scene* scene : touched) {
+        for (Scene* scene : s.touchedScenes) {
             scene->EraseFinalized();
         }
-        touched.clear();
+        s.touchedScenes.clear();
+        s.owners.clear();
+        s.objects.clear();
+        s.components.clear();
         s.batch.clear();
     }
 }

@@ -59,7 +59,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
 }
 
 float Transform::rotation() const {
@@ -67,7 +67,7 @@ float Transform::rotation() const {
 }
 
 void Transform::SetRotation(float degrees) {
-    localRotation_ = parent_ != nullptr ? degrees - parent_->rotation() : degrees;
+    SetLocalRotation(parent_ != nullptr ? degrees - parent_->rotation() : degrees);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -98,6 +98,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const float worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
     Detach();
+    ++changeCount_;
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);

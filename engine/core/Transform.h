@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +17,20 @@ public:
     Transform(const Transform& other);
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++changeCount_;
+    }
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        ++changeCount_;
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        ++changeCount_;
+    }
 
     Vector3 position() const;
     void SetPosition(const Vector3& world);
@@ -53,7 +63,12 @@ public:
 
     std::unique_ptr<Component> Clone() const override;
 
+    // Grows whenever any transform anywhere changes, so a cache of world positions (the
+    // physics broad phase) can tell in O(1) that nothing has moved since it last looked.
+    static uint64_t ChangeCount() { return changeCount_; }
+
 private:
+    static inline uint64_t changeCount_ = 0;
     friend class GameObject;
     friend class SceneManager;
     void Detach();

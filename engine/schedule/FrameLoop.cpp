@@ -21,11 +21,18 @@ std::vector<System>& Systems() {
     return systems;
 }
 
+// Systems added while a frame runs join after it, so the running loop is never disturbed.
+std::vector<System>& AddedDuringFrame() {
+    static std::vector<System> added;
+    return added;
+}
+
 }  // namespace
 
 void FrameLoop::AddSystem(FramePhase phase, std::function<void()> step,
                           std::function<void()> reset) {
-    Systems().push_back({phase, std::move(step), std::move(reset)});
+    (inFrame_ ? AddedDuringFrame() : Systems())
+        .push_back({phase, std::move(step), std::move(reset)});
 }
 
 void FrameLoop::RunSystems(FramePhase phase) {
@@ -51,6 +58,10 @@ void FrameLoop::Step() {
     SceneManager::FlushDestroyed();
     BehaviourList::Compact();
     inFrame_ = false;
+    for (System& system : AddedDuringFrame()) {
+        Systems().push_back(std::move(system));
+    }
+    AddedDuringFrame().clear();
     SceneManager::ProcessPendingLoad();
 }
 

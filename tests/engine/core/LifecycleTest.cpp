@@ -119,4 +119,20 @@ TEST_F(LifecycleTest, DestroyCallsDisableThenDestroyAtTheEndOfTheFrame) {
     EXPECT_EQ(GameObject::Find("child"), nullptr);
 }
 
+// Systems stay registered for the whole run, so this one keeps its state in statics.
+TEST_F(LifecycleTest, SystemAddedDuringAFrameRunsFromTheNextFrame) {
+    static int runs = 0;
+    static bool added = false;
+    FrameLoop::AddSystem(engine::FramePhase::Input, [] {
+        if (!added) {
+            added = true;
+            FrameLoop::AddSystem(engine::FramePhase::Input, [] { ++runs; });
+        }
+    });
+    FrameLoop::Step();
+    EXPECT_EQ(runs, 0);
+    FrameLoop::Step();
+    EXPECT_EQ(runs, 1);
+}
+
 }  // namespace

@@ -58,6 +58,37 @@ TEST_F(ObjectTest, HandleEmptiesAtDestroyWhileMemoryLivesToTheFrameEnd) {
     EXPECT_FALSE(handle);
 }
 
+TEST_F(ObjectTest, DestroyingOneComponentKeepsItsObject) {
+    GameObject* object = GameObject::Create("plant");
+    auto* first = object->AddComponent<Probe>();
+    auto* second = object->AddComponent<Probe>();
+    Object::Destroy(first);
+    EXPECT_EQ(object->GetComponent<Probe>(), second);
+    FrameLoop::Step();
+    EXPECT_EQ(liveProbes, 1);
+    EXPECT_EQ(object->components().size(), 1u);
+    EXPECT_EQ(GameObject::Find("plant"), object);
+}
+
+TEST_F(ObjectTest, DestroyingAComponentAndItsObjectInOneFrameIsSafe) {
+    GameObject* object = GameObject::Create("plant");
+    auto* probe = object->AddComponent<Probe>();
+    Object::Destroy(probe);
+    Object::Destroy(object);
+    FrameLoop::Step();
+    EXPECT_EQ(liveProbes, 0);
+}
+
+TEST_F(ObjectTest, TransformChangesAreCounted) {
+    GameObject* object = GameObject::Create("mover");
+    const uint64_t before = engine::Transform::ChangeCount();
+    object->transform()->SetPosition({1.0f, 2.0f});
+    EXPECT_GT(engine::Transform::ChangeCount(), before);
+    const uint64_t after = engine::Transform::ChangeCount();
+    (void)object->transform()->position();
+    EXPECT_EQ(engine::Transform::ChangeCount(), after);
+}
+
 TEST_F(ObjectTest, ReusedSlotDoesNotRevivePreviousHandles) {
     GameObject* first = GameObject::Create("first");
     Handle<GameObject> old(first);

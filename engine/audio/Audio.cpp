@@ -1,0 +1,103 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Log.h"
+#include "engine/schedule/FrameLoop.h"
+#include "engine/schedule/Time.h"
+
+namespace engine {
+
+// Never destroyed: sources may still stop their sound while the program's statics go away.
+std::unique_ptr<AudioBackend>& Audio::Current() {
+    static auto* current = new std::unique_ptr<AudioBackend>(std::make_unique<NullAudioBackend>());
+    return *current;
+}
+
+std::vector<AudioSource*>& Audio::Sources() {
+    static auto* sources = new std::vector<AudioSource*>();
+    return *sources;
+}
+
+AudioBackend& Audio::backend() {
+    return *Current();
+}
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    EnsureRegistered();
+    Current() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+bool Audio::Open() {
+    if (dynamic_cast<SdlMixerBackend*>(Current().get()) != nullptr) {
+        return true;
+    }
+    std::string error;
+    std::unique_ptr<SdlMixerBackend> device = SdlMixerBackend::Open(error);
+    if (!device) {
+        if (!warnedNoDevice_) {
+            warnedNoDevice_ = true;
+            Log::Warning("Audio: no sound device ({0}); playing silently", error);
+        }
+        return false;
+    }
+    SetBackend(std::move(device));
+    return true;
+}
+
+void Audio::Close() {
+    SetBackend(nullptr);
+}
+
+void Audio::Prepare(const AudioClip& clip) {
+    backend().Prepare(clip);
+}
+
+void Audio::EnsureRegistered() {
+    static const bool registered = [] {
+        FrameLoop::AddSystem(FramePhase::EndOfFrame, Step, Reset);
+        return true;
+    }();
+    (void)registered;
+}
+
+void Audio::Register(AudioSource* source) {
+    EnsureRegistered();
+    if (source->registryIndex_ < 0) {
+        source->registryIndex_ = static_cast<int>(Sources().size());
+        Sources().push_back(source);
+    }
+}
+
+// Swap-remove: the order of upkeep does not matter.
+void Audio::Unregister(AudioSource* source) {
+    std::vector<AudioSource*>& sources = Sources();
+    const auto index = static_cast<size_t>(source->registryIndex_);
+    if (source->registryIndex_ >= 0 && index < sources.size() && sources[index] == source) {
+        sources[index] = sources.back();
+        sources[index]->registryIndex_ = source->registryIndex_;
+        sources.pop_back();
+    }
+    source->registryIndex_ = -1;
+}
+
+void Audio::Step() {
+    backend().Update(Time::unscaledDeltaTime());
+    for (AudioSource* source : Sources()) {
+        source->PushGain();
+    }
+}
+
+void Audio::Reset() {
+    for (AudioSource* source : Sources()) {
+        source->registryIndex_ = -1;
+    }
+    Sources().clear();
+    backend().Reset();
+}
+
+}  // namespace engine

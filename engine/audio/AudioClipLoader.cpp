@@ -1,0 +1,30 @@
+#include "engine/audio/AudioClipLoader.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioFileInfo.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::unique_ptr<AudioClip> AudioClipLoader::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("Audio: cannot open {0}", file.string());
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const std::optional<float> length = AudioFileInfo::Length(bytes);
+    if (!length) {
+        Log::Error("Audio: {0} is not a PCM WAV or Ogg Vorbis file", file.string());
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>(file.stem().string(), *length, std::move(bytes));
+    Audio::Prepare(*clip);
+    return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+// Lets the asset store read sound files (".wav", ".ogg") as AudioClips and mixer files
+// ({"type": "AudioMixer", ...}), and template files set an AudioSource's fields:
+//   {"type": "AudioSource", "clip": "Audio/Music/gameplay", "loop": true, "volume": 0.8,
+//    "pitch": 1, "priority": 0, "playOnAwake": false,
+//    "output": {"mixer": "Audio/GameMixer", "group": "Master/Music"}}
+// Call once at start-up, like every module's registration.
+void RegisterAudioTypes();
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+// An axis-aligned box in world units.
+struct Aabb {
+    Vector2 lower;
+    Vector2 upper;
+
+    bool Overlaps(const Aabb& other) const {
+        return lower.x <= other.upper.x && other.lower.x <= upper.x && lower.y <= other.upper.y &&
+               other.lower.y <= upper.y;
+    }
+    Aabb Expanded(float margin) const {
+        return {{lower.x - margin, lower.y - margin}, {upper.x + margin, upper.y + margin}};
+    }
+    Aabb Union(const Aabb& other) const;
+};
+
+// A collider's geometry placed in the world: a circle or a rotated box. Shapes that touch
+// overlap; the tolerance absorbs float noise a few units away from the origin.
+struct ColliderShape {
+    enum class Kind { Circle, Box };
+
+    static constexpr float kContactTolerance = 1e-5f;
+
+    Kind kind = Kind::Circle;
+    Vector2 center;
+    float radius = 0.0f;              // circles
+    Vector2 halfExtents;              // boxes
+    Vector2 axis = Vector2::right();  // boxes: the box's own x axis in world space (unit)
+
+    static ColliderShape Circle(Vector2 center, float radius);
+    // Size is the full width and height; degrees turn the box counter-clockwise.
+    static ColliderShape Box(Vector2 center, Vector2 size, float degrees);
+
+    Aabb Bounds() const;
+    bool Overlaps(const ColliderShape& other) const;
+    bool Contains(Vector2 point) const;
+    // Where the segment from..to first enters the shape, as a fraction of its length, with the
+    // outward normal there. A segment that starts inside does not enter and misses.
+    bool RayCast(Vector2 from, Vector2 to, float& fraction, Vector2& normal) const;
+};
+
+}  // namespace engine

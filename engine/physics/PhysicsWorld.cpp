@@ -1,0 +1,244 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/schedule/FrameLoop.h"
+#include "engine/schedule/Time.h"
+
+namespace engine {
+namespace {
+
+constexpr float kTolerance = ColliderShape::kContactTolerance;
+
+bool OlderFirst(const Collider2D* a, const Collider2D* b) {
+    return a->GetInstanceID() < b->GetInstanceID();
+}
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Registered before main: a module's first touch may come from inside another module's frame
+// work, where adding a frame system is not safe.
+[[maybe_unused]] const bool kRegistered = (PhysicsWorld::Get(), true);
+
+}  // namespace
+
+template <class Item>
+void PhysicsWorld::SwapRemove(std::vector<Item*>& items, int& index) {
+    Item* last = items.back();
+    items[static_cast<size_t>(index)] = last;
+    last->worldIndex_ = index;
+    items.pop_back();
+    index = -1;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld* world = [] {
+        static PhysicsWorld instance;
+        FrameLoop::AddSystem(
+            FramePhase::Physics, [] { instance.Step(); }, [] { instance.Reset(); });
+        return &instance;
+    }();
+    return *world;
+}
+
+void PhysicsWorld::Add(Collider2D* collider) {
+    if (collider->worldIndex_ >= 0) {
+        return;
+    }
+    collider->pose_ = collider->ReadPose();
+    collider->shape_ = collider->ShapeAt(collider->pose_);
+    collider->bounds_ = collider->shape_.Bounds();
+    collider->shapeChanged_ = false;
+    collider->proxy_ = broadPhase_.Add(collider->bounds_, collider);
+    collider->worldIndex_ = static_cast<int>(colliders_.size());
+    ++collider->entries_;
+    colliders_.push_back(collider);
+}
+
+void PhysicsWorld::Remove(Collider2D* collider) {
+    if (collider->worldIndex_ < 0) {
+        return;
+    }
+    broadPhase_.Remove(collider->proxy_);
+    collider->proxy_ = -1;
+    SwapRemove(colliders_, collider->worldIndex_);
+    // Out of the world first, so that exit callbacks that query no longer find it.
+    contacts_.CloseAll(collider);
+}
+
+void PhysicsWorld::Add(Rigidbody2D* body) {
+    if (body->worldIndex_ < 0) {
+        body->worldIndex_ = static_cast<int>(bodies_.size());
+        bodies_.push_back(body);
+    }
+}
+
+void PhysicsWorld::Remove(Rigidbody2D* body) {
+    if (body->worldIndex_ >= 0) {
+        SwapRemove(bodies_, body->worldIndex_);
+    }
+}
+
+void PhysicsWorld::Sync(Collider2D& collider) {
+    const ColliderPose pose = collider.ReadPose();
+    if (pose == collider.pose_ && !collider.shapeChanged_) {
+        return;
+    }
+    const Vector2 displacement = pose.position - collider.pose_.position;
+    collider.pose_ = pose;
+    collider.shape_ = collider.ShapeAt(pose);
+    collider.bounds_ = collider.shape_.Bounds();
+    collider.shapeChanged_ = false;
+    broadPhase_.Move(collider.proxy_, collider.bounds_, displacement);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (Collider2D* collider : colliders_) {
+        Sync(*collider);
+    }
+}
+
+void PhysicsWorld::SyncForQuery() {
+    if (autoSyncTransforms_) {
+        SyncTransforms();
+    }
+}
+
+void PhysicsWorld::Step() {
+    const float dt = Time::deltaTime();
+    for (Rigidbody2D* body : bodies_) {
+        body->Integrate(dt, gravity_);
+    }
+    SyncTransforms();
+    FindTouchingPairs();
+    contacts_.Update(touching_);
+}
+
+void PhysicsWorld::FindTouchingPairs() {
+    touching_.clear();
+    for (Collider2D* trigger : colliders_) {
+        if (!trigger->isTrigger_) {
+            continue;
+        }
+        const int triggerLayer = trigger->gameObject()->layer();
+        candidates_.clear();
+        broadPhase_.Query(trigger->bounds_.Expanded(kTolerance), candidates_);
+        for (Collider2D* other : candidates_) {
+            // Two triggers find each other; the older one keeps the pair.
+            if (other == trigger || other->gameObject() == trigger->gameObject() ||
+                (other->isTrigger_ && OlderFirst(other, trigger)) ||
+                !layerMatrix_.Collides(triggerLayer, other->gameObject()->layer()) ||
+                !trigger->shape_.Overlaps(other->shape_)) {
+                continue;
+            }
+            Collider2D* first = OlderFirst(trigger, other) ? trigger : other;
+            Collider2D* second = first == trigger ? other : trigger;
+            touching_.push_back({first, second, first->GetInstanceID(), second->GetInstanceID(),
+                                 first->entries_, second->entries_});
+        }
+    }
+    std::sort(touching_.begin(), touching_.end());
+}
+
+void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
+                           std::vector<Collider2D*>& out) {
+    SyncForQuery();
+    candidates_.clear();
+    broadPhase_.Query(shape.Bounds().Expanded(kTolerance), candidates_);
+    for (Collider2D* candidate : candidates_) {
+        if (mask.Contains(candidate->gameObject()->layer()) && shape.Overlaps(candidate->shape_)) {
+            out.push_back(candidate);
+        }
+    }
+    std::sort(out.begin(), out.end(), OlderFirst);
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                   LayerMask mask) {
+    const Vector2 unit = direction.normalized();
+    if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector2::zero() || !(distance >= 0.0f)) {
+        return {};
+    }
+    SyncForQuery();
+    if (colliders_.empty()) {
+        return {};
+    }
+    if (RaycastHit2D inside = HitFromInside(origin, unit, mask)) {
+        return inside;
+    }
+    const float length = std::min(distance, Reach(origin));
+    if (length <= 0.0f) {
+        return {};
+    }
+    const Vector2 end = origin + unit * length;
+    RaycastHit2D best;
+    float bestFraction = 0.0f;
+    broadPhase_.RayCast(origin, end, [&](Collider2D* candidate) {
+        float fraction = 0.0f;
+        Vector2 normal;
+        if (mask.Contains(candidate->gameObject()->layer()) &&
+            candidate->shape_.RayCast(origin, end, fraction, normal) &&
+            (!best || fraction < bestFraction ||
+             (fraction == bestFraction && OlderFirst(candidate, best.collider)))) {
+            best = {candidate, origin + unit * (fraction * length), normal, fraction * length};
+            bestFraction = fraction;
+        }
+        // Boxes beyond the nearest hit so far need no look; 0 would stop the search early.
+        return best ? std::max(bestFraction, std::numeric_limits<float>::min()) : -1.0f;
+    });
+    return best;
+}
+
+RaycastHit2D PhysicsWorld::HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask) {
+    candidates_.clear();
+    broadPhase_.Query(Aabb{origin, origin}.Expanded(kTolerance), candidates_);
+    Collider2D* oldest = nullptr;
+    for (Collider2D* candidate : candidates_) {
+        if (mask.Contains(candidate->gameObject()->layer()) && candidate->shape_.Contains(origin) &&
+            (oldest == nullptr || OlderFirst(candidate, oldest))) {
+            oldest = candidate;
+        }
+    }
+    if (oldest == nullptr) {
+        return {};
+    }
+    return {oldest, origin, -direction, 0.0f};
+}
+
+float PhysicsWorld::Reach(Vector2 origin) const {
+    Aabb bounds = colliders_.front()->bounds_;
+    for (const Collider2D* collider : colliders_) {
+        bounds = bounds.Union(collider->bounds_);
+    }
+    const float dx =
+        std::max(std::fabs(bounds.lower.x - origin.x), std::fabs(bounds.upper.x - origin.x));
+    const float dy =
+        std::max(std::fabs(bounds.lower.y - origin.y), std::fabs(bounds.upper.y - origin.y));
+    return std::sqrt(dx * dx + dy * dy) + 1.0f;
+}
+
+void PhysicsWorld::Reset() {
+    for (Collider2D* collider : colliders_) {
+        collider->worldIndex_ = -1;
+        collider->proxy_ = -1;
+    }
+    for (Rigidbody2D* body : bodies_) {
+        body->worldIndex_ = -1;
+    }
+    colliders_.clear();
+    bodies_.clear();
+    contacts_.Clear();
+    broadPhase_.Clear();
+    layerMatrix_.Reset();
+    gravity_ = kDefaultGravity;
+    autoSyncTransforms_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/LayerMask.h"
+#include "engine/core/Vector2.h"
+#include "engine/physics/BroadPhase.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/RaycastHit2D.h"
+#include "engine/physics/TriggerContacts.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+// The colliders and bodies that are live in the running scenes. It runs in the frame's
+// physics phase: bodies move, colliders follow their transforms, trigger contacts update.
+// Physics2D is its public face; components join and leave it through their lifecycle.
+class PhysicsWorld {
+public:
+    // The world is made, and hooked into the frame loop, at start-up.
+    static PhysicsWorld& Get();
+
+    void Add(Collider2D* collider);
+    void Remove(Collider2D* collider);
+    void Add(Rigidbody2D* body);
+    void Remove(Rigidbody2D* body);
+
+    // Rereads every collider's pose, so a query sees a move made a moment ago.
+    void SyncTransforms();
+    bool autoSyncTransforms() const { return autoSyncTransforms_; }
+    void SetAutoSyncTransforms(bool sync) { autoSyncTransforms_ = sync; }
+    void Step();
+    // Forgets everything, for a new world.
+    void Reset();
+
+    // Colliders on the mask that overlap the shape, in ascending creation order.
+    void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*>& out);
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
+
+    LayerCollisionMatrix& layerMatrix() { return layerMatrix_; }
+    Vector2 gravity() const { return gravity_; }
+    void SetGravity(Vector2 gravity) { gravity_ = gravity; }
+
+private:
+    PhysicsWorld() = default;
+    // Takes the item at index out of the list, moving the last one into its place.
+    template <class Item>
+    static void SwapRemove(std::vector<Item*>& items, int& index);
+    void Sync(Collider2D& collider);
+    void SyncForQuery();
+    void FindTouchingPairs();
+    RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
+    // Far enough from the origin to leave every collider behind; needs a collider.
+    float Reach(Vector2 origin) const;
+
+    static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
+
+    BroadPhase broadPhase_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> bodies_;
+    TriggerContacts contacts_;
+    LayerCollisionMatrix layerMatrix_;
+    Vector2 gravity_ = kDefaultGravity;
+    bool autoSyncTransforms_ = true;
+    std::vector<Collider2D*> candidates_;
+    std::vector<TouchingPair> touching_;
+};
+
+}  // namespace engine
