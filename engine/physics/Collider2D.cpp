@@ -13,6 +13,11 @@ namespace engine {
 Collider2D::Collider2D(const Collider2D& other)
     : Component(other), offset_(other.offset_), isTrigger_(other.isTrigger_) {}
 
+void Collider2D::MarkShapeChanged() {
+    shapeChanged_ = true;
+    PhysicsWorld::Get().MarkStale();
+}
+
 void Collider2D::SetOffset(Vector2 offset) {
     offset_ = offset;
     MarkShapeChanged();

@@ -41,7 +41,7 @@ protected:
     // and turned by its rotation.
     virtual ColliderShape ShapeAround(Vector2 center, const ColliderPose& pose) const = 0;
     // Size, radius and offset setters call this so the world re-reads the shape.
-    void MarkShapeChanged() { shapeChanged_ = true; }
+    void MarkShapeChanged();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -60,6 +60,7 @@ void PhysicsWorld::Add(Collider2D* collider) {
     collider->worldIndex_ = static_cast<int>(colliders_.size());
     ++collider->entries_;
     colliders_.push_back(collider);
+    worldBoundsStale_ = true;
 }
 
 void PhysicsWorld::Remove(Collider2D* collider) {
@@ -97,12 +98,18 @@ void PhysicsWorld::Sync(Collider2D& collider) {
     collider.bounds_ = collider.shape_.Bounds();
     collider.shapeChanged_ = false;
     broadPhase_.Move(collider.proxy_, collider.bounds_, displacement);
+    worldBoundsStale_ = true;
 }
 
 void PhysicsWorld::SyncTransforms() {
+    if (!stale_ && syncedChangeCount_ == Transform::ChangeCount()) {
+        return;
+    }
     for (Collider2D* collider : colliders_) {
         Sync(*collider);
     }
+    stale_ = false;
+    syncedChangeCount_ = Transform::ChangeCount();
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -212,11 +219,15 @@ RaycastHit2D PhysicsWorld::HitFromInside(Vector2 origin, Vector2 direction, Laye
     return {oldest, origin, -direction, 0.0f};
 }
 
-float PhysicsWorld::Reach(Vector2 origin) const {
-    Aabb bounds = colliders_.front()->bounds_;
-    for (const Collider2D* collider : colliders_) {
-        bounds = bounds.Union(collider->bounds_);
+float PhysicsWorld::Reach(Vector2 origin) {
+    if (worldBoundsStale_) {
+        worldBounds_ = colliders_.front()->bounds_;
+        for (const Collider2D* collider : colliders_) {
+            worldBounds_ = worldBounds_.Union(collider->bounds_);
+        }
+        worldBoundsStale_ = false;
     }
+    const Aabb& bounds = worldBounds_;
     const float dx =
         std::max(std::fabs(bounds.lower.x - origin.x), std::fabs(bounds.upper.x - origin.x));
     const float dy =
@@ -239,6 +250,8 @@ void PhysicsWorld::Reset() {
     layerMatrix_.Reset();
     gravity_ = kDefaultGravity;
     autoSyncTransforms_ = true;
+    stale_ = true;
+    worldBoundsStale_ = true;
 }
 
 }  // namespace engine

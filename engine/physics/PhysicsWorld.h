@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/LayerMask.h"
@@ -28,8 +29,10 @@ public:
     void Add(Rigidbody2D* body);
     void Remove(Rigidbody2D* body);
 
-    // Rereads every collider's pose, so a query sees a move made a moment ago.
+    // Rereads every collider's pose, so a query sees a move made a moment ago. Nothing to do
+    // while no transform and no collider shape has changed since the last sync.
     void SyncTransforms();
+    void MarkStale() { stale_ = true; }
     bool autoSyncTransforms() const { return autoSyncTransforms_; }
     void SetAutoSyncTransforms(bool sync) { autoSyncTransforms_ = sync; }
     void Step();
@@ -54,7 +57,7 @@ private:
     void FindTouchingPairs();
     RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
     // Far enough from the origin to leave every collider behind; needs a collider.
-    float Reach(Vector2 origin) const;
+    float Reach(Vector2 origin);
 
     static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
 
@@ -65,6 +68,11 @@ private:
     LayerCollisionMatrix layerMatrix_;
     Vector2 gravity_ = kDefaultGravity;
     bool autoSyncTransforms_ = true;
+    bool stale_ = true;
+    uint64_t syncedChangeCount_ = 0;
+    // The union of every collider's bounds, kept for the ray reach.
+    Aabb worldBounds_;
+    bool worldBoundsStale_ = true;
     std::vector<Collider2D*> candidates_;
     std::vector<TouchingPair> touching_;
 };
