@@ -1,11 +1,29 @@
-#include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include <SDL.h>
+#include <fmt/core.h>
 
-// Runs one second of frames on an empty scene and exits.
-int main() {
-    engine::FrameLoop::Run(60);
-    engine::Log::Info("lawnkeep: {0} frames, {1:.2f} s of game time", engine::Time::frameCount(),
-                      engine::Time::time());
-    return 0;
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/LaunchOptions.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    lawnkeep::ParseResult parsed = lawnkeep::ParseLaunchOptions(arguments);
+    if (!parsed.options) {
+        fmt::print(stderr, "{0}\n", parsed.error);
+        return 2;
+    }
+    std::string basePath;
+    if (char* base = SDL_GetBasePath()) {
+        basePath = base;
+        SDL_free(base);
+    }
+    int code = 0;
+    {
+        lawnkeep::App app(*parsed.options, basePath);
+        code = app.Run();
+    }
+    SDL_Quit();
+    return code;
 }

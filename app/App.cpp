@@ -1,0 +1,246 @@
+#include "app/App.h"
+
+#include <SDL.h>
+#include <fmt/core.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+#include "app/DesktopLoop.h"
+#include "app/RunLimit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/AssetStore.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/RunOutcome.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SortingLayerList.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/schedule/FrameLoop.h"
+#include "engine/schedule/Time.h"
+
+namespace fs = std::filesystem;
+
+namespace lawnkeep {
+namespace {
+
+constexpr int kExitBadInput = 2;
+// The list is optional: without it the built-in layers hold.
+const char* const kSortingLayersFile = "config/SortingLayers.json";
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+}  // namespace
+
+App::App(LaunchOptions options, std::string basePath)
+    : options_(std::move(options)), basePath_(std::move(basePath)) {}
+
+App::~App() {
+    engine::FrameLoop::Reset();
+    engine::TextRenderer::Shutdown();
+    engine::Graphics::Shutdown();
+    engine::AssetStore::Shutdown();
+}
+
+std::optional<fs::path> App::FindContentRoot() const {
+    if (!options_.contentDir.empty()) {
+        return IsFolder(options_.contentDir) ? std::optional<fs::path>(options_.contentDir)
+                                             : std::nullopt;
+    }
+    for (const fs::path& candidate :
+         {fs::path(basePath_) / "content", fs::path(basePath_) / ".." / "content",
+          fs::path(LAWNKEEP_BUILT_CONTENT_DIR)}) {
+        if (IsFolder(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool App::SetUp() {
+    engine::RegisterRenderAssets();
+    engine::RegisterRenderTypes();
+
+    contentRoot_ = FindContentRoot();
+    if (!contentRoot_ && !options_.contentDir.empty()) {
+        fmt::print(stderr, "lawnkeep: the content folder {0} does not exist\n",
+                   options_.contentDir);
+        return false;
+    }
+    if (!contentRoot_) {
+        engine::Log::Warning("lawnkeep: no content folder found; the scene stays empty");
+    } else {
+        engine::AssetStore& store = engine::AssetStore::Initialize(*contentRoot_);
+        if (options_.validate) {
+            return true;  // problems are reported by the validation, all of them
+        }
+        if (fs::exists(*contentRoot_ / kSortingLayersFile)) {
+            const auto* layers =
+                store.Load<engine::SortingLayerList>(engine::SortingLayerList::kAssetPath);
+            if (layers == nullptr) {
+                return false;
+            }
+            layers->Apply();
+        }
+    }
+    if (options_.validate) {
+        return true;
+    }
+
+    fs::path dataDir = options_.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
+                                                : fs::path(options_.dataDir);
+    if (!dataDir.empty()) {
+        engine::PreferenceStore::Open(dataDir);
+    }
+
+    engine::Input::EnsureRegistered();
+    engine::Input::SetTapTargetQuery([](engine::Vector2 point) -> engine::GameObject* {
+        engine::Collider2D* collider = engine::Physics2D::TopmostColliderAt(point);
+        return collider != nullptr ? collider->gameObject() : nullptr;
+    });
+    if (!options_.scriptFile.empty()) {
+        std::optional<engine::InputScript> script = engine::InputScript::Load(options_.scriptFile);
+        if (!script) {
+            fmt::print(stderr, "lawnkeep: cannot use the script {0} (see the error above)\n",
+                       options_.scriptFile);
+            return false;
+        }
+        engine::Input::PlayScript(*script);
+    }
+    if (!options_.recordFile.empty()) {
+        // Find out now, not after the player's session, that the file cannot be written.
+        if (!std::ofstream(options_.recordFile, std::ios::app)) {
+            fmt::print(stderr, "lawnkeep: cannot write the recording {0}\n", options_.recordFile);
+            return false;
+        }
+        engine::Input::StartRecording();
+    }
+
+    uint32_t seed = options_.seed.value_or(
+        options_.headless
+            ? 0u
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(seed);
+    engine::Log::Info("lawnkeep: seed {0}", seed);
+    engine::RunOutcome::Reset();
+    engine::RunOutcome::SetLevel(options_.level);
+    engine::Time::SetTimeScale(options_.speed);
+    BuildEmptyScene();
+    return true;
+}
+
+void App::BuildEmptyScene() {
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetBackgroundColor({0.36f, 0.62f, 0.25f, 1.0f});
+}
+
+int App::Validate() {
+    if (!contentRoot_) {
+        fmt::print(stderr, "lawnkeep: no content folder to validate (use --content DIR)\n");
+        return kExitBadInput;
+    }
+    std::vector<std::string> problems = engine::AssetStore::Main()->ValidateAll();
+    if (!problems.empty()) {
+        for (const std::string& problem : problems) {
+            fmt::print(stderr, "{0}\n", problem);
+        }
+        fmt::print(stderr, "validate: {0} problem(s) in {1}\n", problems.size(),
+                   contentRoot_->string());
+        return kExitBadInput;
+    }
+    fmt::print("validate: {0} is sound\n", contentRoot_->string());
+    return 0;
+}
+
+bool App::SaveRecording() const {
+    return options_.recordFile.empty() || engine::Input::recording().Save(options_.recordFile);
+}
+
+int App::RunHeadless() {
+    engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {});
+    RunLimit limit(options_.until, options_.untilSeconds, true);
+    do {
+        engine::FrameLoop::Step();
+    } while (!limit.Reached());
+    SaveRecording();
+    fmt::print("{0}\n", limit.SummaryLine());
+    return limit.ExitCode();
+}
+
+int App::RunWindowed() {
+    engine::WindowSettings settings;
+    settings.fullscreen = options_.fullscreen;
+    if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
+        fmt::print(stderr, "lawnkeep: cannot open a window (try --headless)\n");
+        return kExitBadInput;
+    }
+    RunLimit limit(options_.until, options_.untilSeconds, false);
+    DesktopLoop loop(limit);
+    loop.Run();
+    SaveRecording();
+    if (!limit.reached()) {
+        return 0;  // the player closed the window
+    }
+    fmt::print("{0}\n", limit.SummaryLine());
+    return limit.ExitCode();
+}
+
+int App::TakeScreenshot() {
+    engine::WindowSettings settings;
+    settings.fullscreen = options_.fullscreen;
+    settings.vsync = false;
+    settings.softwareRenderer = true;  // the same picture on every machine
+    if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
+        fmt::print(stderr, "lawnkeep: cannot open a window for the screenshot\n");
+        return kExitBadInput;
+    }
+    // As fast as the machine allows: the picture depends on game time, not on the clock.
+    int frames = engine::InputScript::FrameOf(options_.screenshotAfter);
+    for (int frame = 0; frame < frames; ++frame) {
+        engine::FrameLoop::Step();
+    }
+    if (!engine::Graphics::RenderScreenshot(options_.screenshotFile)) {
+        fmt::print(stderr, "lawnkeep: cannot write the screenshot {0}\n", options_.screenshotFile);
+        return kExitBadInput;
+    }
+    fmt::print("screenshot: {0} ({1} x {2}) after {3:.2f} s\n", options_.screenshotFile,
+               engine::Screen::width(), engine::Screen::height(), engine::Time::unscaledTime());
+    return 0;
+}
+
+int App::Run() {
+    if (options_.help) {
+        fmt::print("{0}", kUsage);
+        return 0;
+    }
+    if (!SetUp()) {
+        return kExitBadInput;
+    }
+    if (options_.validate) {
+        return Validate();
+    }
+    if (!options_.screenshotFile.empty()) {
+        return TakeScreenshot();
+    }
+    return options_.headless ? RunHeadless() : RunWindowed();
+}
+
+}  // namespace lawnkeep

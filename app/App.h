@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/LaunchOptions.h"
+
+namespace lawnkeep {
+
+// The executable's work for one launch: set up the engine, then validate, simulate headless,
+// take a screenshot or play in a window, and answer with the exit code.
+class App {
+public:
+    App(LaunchOptions options, std::string basePath);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    int Run();
+
+private:
+    // The folder given, else "content" next to the executable or one folder up (a build
+    // tree), else the content this build made.
+    std::optional<std::filesystem::path> FindContentRoot() const;
+    bool SetUp();
+    int Validate();
+    int RunHeadless();
+    int RunWindowed();
+    int TakeScreenshot();
+    // Until the game's scenes exist: a camera over the lawn colour.
+    static void BuildEmptyScene();
+    bool SaveRecording() const;
+
+    LaunchOptions options_;
+    std::string basePath_;
+    std::optional<std::filesystem::path> contentRoot_;
+};
+
+}  // namespace lawnkeep

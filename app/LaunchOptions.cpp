@@ -1,0 +1,163 @@
+#include "app/LaunchOptions.h"
+
+#include <fmt/core.h>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace lawnkeep {
+
+const char* const kUsage = R"(usage:
+  lawnkeep [--level N] [--speed S] [--seed N] [--data-dir DIR] [--content DIR] [--fullscreen]
+           [--record FILE] [--script FILE] [--until victory|defeat|SECONDS]
+  lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
+  lawnkeep --validate [--content DIR]
+  lawnkeep --screenshot FILE [--after SECONDS] ...
+
+  --headless          simulate without a display, as fast as possible
+  --script FILE       replay the timed input events of a JSON script
+  --until WHAT        end the run at victory, at defeat, or after SECONDS of game time
+  --seed N            seed of the game's random numbers (0 to 4294967295)
+  --speed S           game speed, above 0
+  --level N           level to play, from 1
+  --data-dir DIR      where preferences are kept
+  --content DIR       the content folder
+  --fullscreen        start in full screen (F11 toggles it)
+  --record FILE       write the player's input as a script when the game closes
+  --validate          load and check every asset, then exit
+  --screenshot FILE   save a PNG of the window after --after SECONDS of game time, then exit
+  --help              show this text
+exit codes: 0 victory or the time limit reached, 1 defeat (or the outcome asked for did not
+come), 2 bad arguments or content
+)";
+
+namespace {
+
+std::optional<long long> ParseInteger(const std::string& text) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> ParseNumber(const std::string& text) {
+    // from_chars for floats is missing from older standard libraries; strtof skips leading
+    // blanks, which an argument should not have.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
+    LaunchOptions o;
+    bool afterGiven = false;
+    using Setter = std::function<std::string(const std::string&)>;  // error or ""
+    const std::map<std::string, bool*> flags = {
+        {"--help", &o.help},
+        {"--headless", &o.headless},
+        {"--validate", &o.validate},
+        {"--fullscreen", &o.fullscreen},
+    };
+    const std::map<std::string, Setter> valued = {
+        {"--script", [&](const std::string& v) { return o.scriptFile = v, std::string(); }},
+        {"--record", [&](const std::string& v) { return o.recordFile = v, std::string(); }},
+        {"--screenshot", [&](const std::string& v) { return o.screenshotFile = v, std::string(); }},
+        {"--data-dir", [&](const std::string& v) { return o.dataDir = v, std::string(); }},
+        {"--content", [&](const std::string& v) { return o.contentDir = v, std::string(); }},
+        {"--after",
+         [&](const std::string& v) {
+             auto seconds = ParseNumber(v);
+             if (!seconds || *seconds < 0.0f) {
+                 return std::string("expects seconds, 0 or more");
+             }
+             o.screenshotAfter = *seconds;
+             afterGiven = true;
+             return std::string();
+         }},
+        {"--until",
+         [&](const std::string& v) {
+             if (v == "victory") {
+                 o.until = LaunchOptions::Until::Victory;
+             } else if (v == "defeat") {
+                 o.until = LaunchOptions::Until::Defeat;
+             } else if (auto seconds = ParseNumber(v); seconds && *seconds > 0.0f) {
+                 o.until = LaunchOptions::Until::Seconds;
+                 o.untilSeconds = *seconds;
+             } else {
+                 return std::string("expects victory, defeat or a number of seconds above 0");
+             }
+             return std::string();
+         }},
+        {"--seed",
+         [&](const std::string& v) {
+             auto seed = ParseInteger(v);
+             if (!seed || *seed < 0 || *seed > 0xFFFFFFFFLL) {
+                 return std::string("expects a whole number from 0 to 4294967295");
+             }
+             o.seed = static_cast<uint32_t>(*seed);
+             return std::string();
+         }},
+        {"--speed",
+         [&](const std::string& v) {
+             auto speed = ParseNumber(v);
+             if (!speed || *speed <= 0.0f) {
+                 return std::string("expects a number above 0");
+             }
+             o.speed = *speed;
+             return std::string();
+         }},
+        {"--level",
+         [&](const std::string& v) {
+             auto level = ParseInteger(v);
+             if (!level || *level < 1 || *level > 9999) {
+                 return std::string("expects a level number from 1");
+             }
+             o.level = static_cast<int>(*level);
+             return std::string();
+         }},
+    };
+
+    auto fail = [](std::string message) {
+        return ParseResult{std::nullopt, "lawnkeep: " + message + " (see --help)"};
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (auto flag = flags.find(name); flag != flags.end()) {
+            *flag->second = true;
+            continue;
+        }
+        auto option = valued.find(name);
+        if (option == valued.end()) {
+            return fail(fmt::format("unknown option {0}", name));
+        }
+        if (i + 1 >= arguments.size()) {
+            return fail(fmt::format("{0} needs a value", name));
+        }
+        const std::string& value = arguments[++i];
+        if (std::string error = option->second(value); !error.empty()) {
+            return fail(fmt::format("{0} {1}: {2}", name, value, error));
+        }
+    }
+    if (afterGiven && o.screenshotFile.empty()) {
+        return fail("--after needs --screenshot FILE");
+    }
+    if (!o.screenshotFile.empty() && o.headless) {
+        return fail("--screenshot needs a window; leave out --headless");
+    }
+    return ParseResult{o, {}};
+}
+
+}  // namespace lawnkeep

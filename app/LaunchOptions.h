@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lawnkeep {
+
+// What the player, a level designer or a test asked for on the command line.
+struct LaunchOptions {
+    enum class Until { Outcome, Victory, Defeat, Seconds };
+
+    bool help = false;
+    bool headless = false;
+    bool validate = false;
+    bool fullscreen = false;
+    std::string scriptFile;
+    std::string recordFile;
+    std::string screenshotFile;
+    float screenshotAfter = 0.0f;
+    Until until = Until::Outcome;
+    float untilSeconds = 0.0f;
+    std::optional<uint32_t> seed;
+    float speed = 1.0f;
+    int level = 1;
+    std::string dataDir;
+    std::string contentDir;
+};
+
+struct ParseResult {
+    std::optional<LaunchOptions> options;
+    std::string error;  // one line, set when options is empty
+};
+
+ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+}  // namespace lawnkeep

@@ -1,0 +1,96 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/schedule/FrameLoop.h"
+
+namespace {
+
+using engine::GameObject;
+using lawnkeep::bench::AllocationCount;
+
+// A lawn's worth of sprites spread over the view on four layers, with a camera.
+void Populate(int sprites) {
+    engine::FrameLoop::Reset();
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>();
+    static const auto sprite =
+        engine::Sprite::Create(engine::Texture::Create(64, 64), {0, 0, 64, 64});
+    const char* layers[] = {"Background", "Plants", "Zombies", "Projectiles"};
+    for (int i = 0; i < sprites; ++i) {
+        auto* renderer = GameObject::Create("Sprite")->AddComponent<engine::SpriteRenderer>();
+        renderer->SetSprite(sprite.get());
+        renderer->SetSortingLayerName(layers[i % 4]);
+        renderer->SetSortingOrder(i % 7);
+        renderer->transform()->SetPosition(
+            {static_cast<float>(i % 17) - 8.0f, static_cast<float>(i % 9) - 4.0f, 0});
+    }
+}
+
+// Sorting and quads for one frame: what the window's draw costs before SDL.
+void BM_BuildFrame(benchmark::State& state) {
+    const int sprites = static_cast<int>(state.range(0));
+    Populate(sprites);
+    engine::DrawList list;
+    engine::Frame frame;
+    engine::Graphics::BuildFrame(list, frame);  // warm-up: buffers reach their size
+    const uint64_t before = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine::Graphics::BuildFrame(list, frame);
+        benchmark::DoNotOptimize(list.commands().data());
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    state.SetItemsProcessed(frames * sprites);
+    engine::FrameLoop::Reset();
+}
+BENCHMARK(BM_BuildFrame)->Arg(100)->Arg(1000)->Arg(5000);
+
+// Explosions and sparks: simulation of many particles a frame.
+void BM_Particles(benchmark::State& state) {
+    engine::FrameLoop::Reset();
+    const int systems = static_cast<int>(state.range(0));
+    for (int i = 0; i < systems; ++i) {
+        auto* particles = GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
+        particles->settings.rateOverTime = 60.0f;
+        particles->settings.startLifetime = 1.0f;
+    }
+    engine::FrameLoop::Run(120);
+    const uint64_t before = AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine::FrameLoop::Step();
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frames);
+    engine::FrameLoop::Reset();
+}
+BENCHMARK(BM_Particles)->Arg(10)->Arg(100);
+
+// A label that does not change: a cache hit, no rasterisation.
+void BM_UnchangedLabel(benchmark::State& state) {
+    engine::TextRenderer::Render("阳光: 150", 32);
+    const int before = engine::TextRenderer::rasterizations();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::TextRenderer::Render("阳光: 150", 32));
+    }
+    state.counters["rasterised"] = engine::TextRenderer::rasterizations() - before;
+    engine::TextRenderer::Shutdown();
+}
+BENCHMARK(BM_UnchangedLabel);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Camera;
+class DrawList;
+
+// Something drawn in the world: placed by sorting layer, then order in layer, then creation.
+class Renderer : public Component {
+public:
+    Renderer() = default;
+    Renderer(const Renderer& other);
+
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    // An unknown name is kept (so a later layer list can know it) and drawn as "Default".
+    void SetSortingLayerName(std::string_view name);
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Adds this renderer's quads for the camera.
+    virtual void Draw(const Camera& camera, DrawList& out) const = 0;
+
+    // Every renderer active and enabled in a running scene, in drawing order.
+    static void CollectSorted(std::vector<const Renderer*>& out);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+
+// An image in memory, 8-bit RGBA with straight alpha. Pixel (0, 0) is the bottom-left one, as
+// world y points up. Backends upload it lazily and again after Apply; the pixels stay here so a
+// headless run loads and inspects textures without any display.
+class Texture {
+public:
+    Texture(int width, int height, FilterMode filter = FilterMode::Bilinear);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // A PNG (or any format SDL_image reads); null when it cannot be read, with the reason in
+    // *error when given, else logged.
+    static std::unique_ptr<Texture> Load(const std::string& filePath, std::string* error = nullptr);
+    // A transparent texture to fill with SetPixel at run time.
+    static std::shared_ptr<Texture> Create(int width, int height,
+                                           FilterMode filter = FilterMode::Bilinear);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    FilterMode filterMode() const { return filter_; }
+    void SetFilterMode(FilterMode filter);
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Out-of-range coordinates are ignored on write and read as clear.
+    void SetPixel(int x, int y, const Color& color);
+    Color GetPixel(int x, int y) const;
+    // Publishes SetPixel changes to the backend.
+    void Apply() { ++version_; }
+
+    // Rows top to bottom, 4 bytes a pixel (R, G, B, A), the layout backends upload.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    uint64_t id() const { return id_; }
+    uint32_t version() const { return version_; }
+
+    // The backend that caches uploads learns here when a texture goes away.
+    using ReleaseListener = void (*)(uint64_t textureId);
+    static void SetReleaseListener(ReleaseListener listener);
+
+private:
+    size_t Offset(int x, int y) const;
+
+    int width_;
+    int height_;
+    FilterMode filter_;
+    std::string name_;
+    std::vector<uint8_t> pixels_;
+    uint64_t id_;
+    uint32_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;  // stdout only
+    std::string all;  // stdout and stderr
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Runs the real lawnkeep on SDL's dummy drivers: no display, no sound device.
+class ExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lawnkeep_app_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Run(const std::string& arguments) {
+        fs::path out = dir_ / "stdout.txt";
+        fs::path err = dir_ / "stderr.txt";
+        std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                              std::string(LAWNKEEP_EXECUTABLE) + "' " + arguments + " >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
+        int status = std::system(command.c_str());
+        Outcome result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = Read(out);
+        result.all = result.out + Read(err);
+        return result;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::path file = dir_ / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    void WritePng(const std::string& name) {
+        fs::path file = dir_ / name;
+        fs::create_directories(file.parent_path());
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 40, 40, 255));
+        IMG_SavePNG(image, file.string().c_str());
+        SDL_FreeSurface(image);
+    }
+    std::string Quoted(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+
+    fs::path dir_;
+};
+
+TEST_F(ExecutableTest, AnEmptyHeadlessRunEndsAtItsTimeLimitWithTheSummary) {
+    fs::create_directories(dir_ / "content");
+    Outcome run = Run("--headless --until 2 --level 3 --seed 7 --content " + Quoted("content"));
+    EXPECT_EQ(0, run.exitCode) << run.all;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("result: timeout level=3 time=2.00 sun=0 defeated=0", lines.back());
+}
+
+TEST_F(ExecutableTest, AwaitingAnOutcomeThatNeverComesIsAFailure) {
+    Outcome run = Run("--headless --until victory");
+    EXPECT_EQ(1, run.exitCode) << run.all;
+    EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=600.00"));
+}
+
+struct BadLaunch {
+    const char* what;
+    std::string arguments;
+    const char* message;
+};
+
+TEST_F(ExecutableTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy) {
+    Write("broken.json", "[{\"t\": 1, \"press\": \"middle\"}]");
+    const BadLaunch cases[] = {
+        {"unknown option", "--frobnicate", "unknown option --frobnicate"},
+        {"missing value", "--headless --seed", "--seed needs a value"},
+        {"missing script", "--headless --script " + Quoted("none.json"), "none.json"},
+        {"bad script", "--headless --script " + Quoted("broken.json"), "/0/press"},
+        {"missing content", "--headless --content " + Quoted("nowhere"), "nowhere"},
+        {"unwritable recording", "--headless --record " + Quoted("no/such/dir/rec.json"),
+         "rec.json"},
+    };
+    for (const BadLaunch& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome run = Run(c.arguments);
+        EXPECT_EQ(2, run.exitCode) << run.all;
+        EXPECT_NE(std::string::npos, run.all.find(c.message)) << run.all;
+        EXPECT_EQ(std::string::npos, run.out.find("result:")) << "nothing ran";
+    }
+}
+
+TEST_F(ExecutableTest, ValidateNamesTheBrokenAssetOfAContentCopy) {
+    WritePng("content/art/Pea.png");
+    Write("content/config/SortingLayers.json",
+          R"({"type": "SortingLayers", "sortingLayers": ["Default", "UIButton"]})");
+    Outcome sound = Run("--validate --content " + Quoted("content"));
+    EXPECT_EQ(0, sound.exitCode) << sound.all;
+
+    Write("content/art/Wallnut.png", "this is not a picture");
+    Outcome broken = Run("--validate --content " + Quoted("content"));
+    EXPECT_EQ(2, broken.exitCode) << broken.all;
+    EXPECT_NE(std::string::npos, broken.all.find("Wallnut.png")) << broken.all;
+    EXPECT_EQ(std::string::npos, broken.all.find("Pea.png")) << broken.all;
+}
+
+TEST_F(ExecutableTest, AMalformedSortingLayerListIsBadContent) {
+    Write("content/config/SortingLayers.json",
+          R"({"type": "SortingLayers", "sortingLayers": [1]})");
+    Outcome run = Run("--headless --until 1 --content " + Quoted("content"));
+    EXPECT_EQ(2, run.exitCode) << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("/sortingLayers/0")) << run.all;
+}
+
+TEST_F(ExecutableTest, AScriptedRunCanBeRecordedAndReplayed) {
+    std::string script = Write("play.json", R"([
+        {"t": 0.5, "pointer": [0.25, 0.5], "space": "viewport", "press": "primary"},
+        {"t": 1, "key": "Escape"}
+    ])");
+    Outcome run =
+        Run("--headless --until 2 --script '" + script + "' --record " + Quoted("again.json"));
+    EXPECT_EQ(0, run.exitCode) << run.all;
+    auto recorded = engine::InputScript::Load((dir_ / "again.json").string());
+    ASSERT_TRUE(recorded);
+    ASSERT_EQ(4u, recorded->events().size()) << "down and up of the tap and of the key";
+    EXPECT_EQ(30, engine::InputScript::FrameOf(recorded->events()[0].t));
+    EXPECT_EQ(31, engine::InputScript::FrameOf(recorded->events()[1].t));
+}
+
+TEST_F(ExecutableTest, AScreenshotIsAPngOfTheWindow) {
+    fs::path shot = dir_ / "shot.png";
+    Outcome run = Run("--screenshot '" + shot.string() + "' --after 0.5");
+    ASSERT_EQ(0, run.exitCode) << run.all;
+    SDL_Surface* picture = IMG_Load(shot.string().c_str());
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(1280, picture->w);
+    EXPECT_EQ(720, picture->h);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(ExecutableTest, HelpListsTheOptions) {
+    Outcome run = Run("--help");
+    EXPECT_EQ(0, run.exitCode);
+    for (const char* option :
+         {"--headless", "--script", "--until", "--seed", "--speed", "--level", "--data-dir",
+          "--content", "--fullscreen", "--record", "--validate", "--screenshot", "--after"}) {
+        EXPECT_NE(std::string::npos, run.out.find(option)) << option;
+    }
+}
+
+}  // namespace

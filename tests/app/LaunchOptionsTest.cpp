@@ -1,0 +1,82 @@
+#include "app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lawnkeep::LaunchOptions;
+using lawnkeep::ParseLaunchOptions;
+
+TEST(LaunchOptionsTest, ReadsEveryOption) {
+    auto parsed =
+        ParseLaunchOptions({"--headless", "--script", "play.json", "--until", "12.5", "--seed",
+                            "4294967295", "--speed", "2", "--level", "3", "--data-dir", "/tmp/d",
+                            "--content", "c", "--fullscreen", "--record", "out.json"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const LaunchOptions& o = *parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ("play.json", o.scriptFile);
+    EXPECT_EQ(LaunchOptions::Until::Seconds, o.until);
+    EXPECT_FLOAT_EQ(12.5f, o.untilSeconds);
+    EXPECT_EQ(4294967295u, o.seed.value());
+    EXPECT_FLOAT_EQ(2.0f, o.speed);
+    EXPECT_EQ(3, o.level);
+    EXPECT_EQ("/tmp/d", o.dataDir);
+    EXPECT_EQ("c", o.contentDir);
+    EXPECT_EQ("out.json", o.recordFile);
+}
+
+TEST(LaunchOptionsTest, DefaultsAndOutcomes) {
+    auto none = ParseLaunchOptions({});
+    ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->headless);
+    EXPECT_FALSE(none.options->seed);
+    EXPECT_EQ(1, none.options->level);
+    EXPECT_EQ(LaunchOptions::Until::Outcome, none.options->until);
+    EXPECT_EQ(LaunchOptions::Until::Victory,
+              ParseLaunchOptions({"--until", "victory"}).options->until);
+    EXPECT_EQ(LaunchOptions::Until::Defeat,
+              ParseLaunchOptions({"--until", "defeat"}).options->until);
+    auto shot = ParseLaunchOptions({"--screenshot", "a.png", "--after", "0"});
+    ASSERT_TRUE(shot.options);
+    EXPECT_EQ("a.png", shot.options->screenshotFile);
+    EXPECT_TRUE(ParseLaunchOptions({"--validate"}).options->validate);
+    EXPECT_TRUE(ParseLaunchOptions({"--help"}).options->help);
+}
+
+struct Bad {
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+TEST(LaunchOptionsTest, BadArgumentsGiveOneClearLine) {
+    const Bad cases[] = {
+        {{"--frobnicate"}, "lawnkeep: unknown option --frobnicate (see --help)"},
+        {{"headless"}, "unknown option headless"},
+        {{"--script"}, "--script needs a value"},
+        {{"--until", "forever"}, "--until forever: expects victory, defeat or a number"},
+        {{"--until", "0"}, "--until 0: expects"},
+        {{"--until", "-3"}, "--until -3: expects"},
+        {{"--seed", "-1"}, "--seed -1: expects a whole number"},
+        {{"--seed", "4294967296"}, "--seed 4294967296: expects"},
+        {{"--seed", "12abc"}, "--seed 12abc: expects"},
+        {{"--speed", "0"}, "--speed 0: expects a number above 0"},
+        {{"--speed", "fast"}, "--speed fast: expects"},
+        {{"--speed", " 2"}, "--speed  2: expects"},
+        {{"--speed", "inf"}, "--speed inf: expects"},
+        {{"--level", "0"}, "--level 0: expects a level number"},
+        {{"--level", "2.5"}, "--level 2.5: expects"},
+        {{"--after", "3"}, "--after needs --screenshot FILE"},
+        {{"--screenshot", "a.png", "--after", "-1"}, "--after -1: expects seconds"},
+        {{"--screenshot", "a.png", "--headless"}, "--screenshot needs a window"},
+    };
+    for (const Bad& c : cases) {
+        auto parsed = ParseLaunchOptions(c.arguments);
+        EXPECT_FALSE(parsed.options) << c.arguments[0];
+        EXPECT_NE(std::string::npos, parsed.error.find(c.error)) << parsed.error;
+        EXPECT_EQ(std::string::npos, parsed.error.find('\n')) << "one line";
+    }
+}
+
+}  // namespace

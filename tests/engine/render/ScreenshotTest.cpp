@@ -1,0 +1,159 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/WorldTest.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Graphics;
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+};
+
+// A PNG read back into memory.
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // x from the left, y from the top, as the file stores it.
+    Rgb At(int x, int y) const {
+        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+void ExpectColour(Rgb expected, Rgb actual, int tolerance = 2) {
+    EXPECT_NEAR(expected.r, actual.r, tolerance);
+    EXPECT_NEAR(expected.g, actual.g, tolerance);
+    EXPECT_NEAR(expected.b, actual.b, tolerance);
+}
+
+// The SDL backend on SDL's dummy driver with the software renderer: no display needed.
+// A 320 x 240 window shows a 320 x 180 view between 30-pixel bars; half height 5 is 18 pixels
+// a unit.
+class ScreenshotTest : public lawnkeep::testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        // Of the two display-less drivers, dummy loads no EGL, whose libraries leak at exit.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        engine::WindowSettings settings;
+        settings.width = 320;
+        settings.height = 240;
+        settings.vsync = false;
+        settings.softwareRenderer = true;
+        ASSERT_TRUE(Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings));
+        dir_ = fs::temp_directory_path() / ("lawnkeep_shot_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->SetTag(engine::Camera::kMainCameraTag);
+        eye->transform()->SetPosition({0, 0, -10});
+        eye->AddComponent<engine::Camera>()->SetBackgroundColor(Color::blue());
+
+        // A red square two units wide in the middle of the view.
+        auto texture = engine::Texture::Create(8, 8);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                texture->SetPixel(x, y, Color::red());
+            }
+        }
+        renderer_ = GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
+        renderer_->SetSprite(engine::Sprite::Create(texture, {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f));
+    }
+    void TearDown() override {
+        engine::FrameLoop::Reset();
+        Graphics::Shutdown();
+        engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+        fs::remove_all(dir_);
+        WorldTest::TearDown();
+    }
+
+    engine::SpriteRenderer* renderer_ = nullptr;
+    fs::path dir_;
+};
+
+TEST_F(ScreenshotTest, APictureOfTheWindowShowsTheSpriteOnTheViewBetweenBars) {
+    fs::path file = dir_ / "frame.png";
+    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+    Picture picture(file);
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_EQ(320, picture.width());
+    EXPECT_EQ(240, picture.height());
+
+    std::set<Rgb> colours;
+    for (int y = 0; y < picture.height(); y += 4) {
+        for (int x = 0; x < picture.width(); x += 4) {
+            colours.insert(picture.At(x, y));
+        }
+    }
+    EXPECT_GE(colours.size(), 3u);
+    ExpectColour({255, 0, 0}, picture.At(160, 120));  // the square, 36 pixels wide
+    ExpectColour({255, 0, 0}, picture.At(160 - 16, 120 + 16));
+    ExpectColour({0, 0, 255}, picture.At(160 - 20, 120));  // just outside it
+    ExpectColour({0, 0, 0}, picture.At(5, 5));             // the bar above
+    ExpectColour({0, 0, 0}, picture.At(5, 235));           // and below
+    ExpectColour({0, 0, 255}, picture.At(5, 35));
+}
+
+TEST_F(ScreenshotTest, GlowAddsItsColourOverTheSpriteAndVanishesAtZero) {
+    auto glow = std::make_shared<engine::Material>(engine::Shader::Find(engine::Shader::kGlow));
+    glow->SetColor("_GlowColor", Color::green());
+    renderer_->SetMaterial(glow);
+    fs::path file = dir_ / "glow.png";
+
+    glow->SetFloat("_GlowIntensity", 0.0f);
+    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+    ExpectColour({255, 0, 0}, Picture(file).At(160, 120));
+
+    glow->SetFloat("_GlowIntensity", 4.0f);
+    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+    ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
+    ExpectColour({0, 0, 255}, Picture(file).At(160 - 20, 120));  // only where the sprite is
+}
+
+TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {
+    engine::LogCapture log;
+    EXPECT_FALSE(Graphics::RenderScreenshot((dir_ / "no" / "such" / "frame.png").string()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "frame.png"));
+}
+
+TEST(NullBackendTest, HasNoPictureToSave) {
+    engine::NullBackend backend;
+    engine::LogCapture log;
+    EXPECT_FALSE(backend.SaveScreenshot("frame.png"));
+    EXPECT_EQ(1, log.Count(engine::LogLevel::Error));
+}
+
+}  // namespace
