@@ -184,23 +184,33 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     if (length <= 0.0f) {
         return {};
     }
-    const Vector2 end = origin + unit * length;
-    RaycastHit2D best;
-    float bestFraction = 0.0f;
-    broadPhase_.RayCast(origin, end, [&](Collider2D* candidate) {
+    // One captured reference keeps the visitor inside std::function's small buffer, so a ray
+    // allocates nothing.
+    struct Search {
+        Vector2 origin;
+        Vector2 end;
+        Vector2 unit;
+        float length;
+        LayerMask mask;
+        RaycastHit2D best;
+        float bestFraction = 0.0f;
+    } search{origin, origin + unit * length, unit, length, mask, {}};
+    broadPhase_.RayCast(search.origin, search.end, [&search](Collider2D* candidate) {
         float fraction = 0.0f;
         Vector2 normal;
-        if (mask.Contains(candidate->gameObject()->layer()) &&
-            candidate->shape_.RayCast(origin, end, fraction, normal) &&
-            (!best || fraction < bestFraction ||
-             (fraction == bestFraction && OlderFirst(candidate, best.collider)))) {
-            best = {candidate, origin + unit * (fraction * length), normal, fraction * length};
-            bestFraction = fraction;
+        RaycastHit2D& best = search.best;
+        if (search.mask.Contains(candidate->gameObject()->layer()) &&
+            candidate->shape_.RayCast(search.origin, search.end, fraction, normal) &&
+            (!best || fraction < search.bestFraction ||
+             (fraction == search.bestFraction && OlderFirst(candidate, best.collider)))) {
+            best = {candidate, search.origin + search.unit * (fraction * search.length), normal,
+                    fraction * search.length};
+            search.bestFraction = fraction;
         }
         // Boxes beyond the nearest hit so far need no look; 0 would stop the search early.
-        return best ? std::max(bestFraction, std::numeric_limits<float>::min()) : -1.0f;
+        return best ? std::max(search.bestFraction, std::numeric_limits<float>::min()) : -1.0f;
     });
-    return best;
+    return search.best;
 }
 
 RaycastHit2D PhysicsWorld::HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask) {
