@@ -1,0 +1,164 @@
+#include "engine/tween/TweenRunner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/schedule/FrameLoop.h"
+#include "engine/schedule/Time.h"
+
+namespace engine {
+namespace {
+
+// Sums of float frame steps fall a hair short of round durations (30 × 1/60 vs 0.5).
+constexpr double kTimeEpsilon = 1e-6;
+
+struct State {
+    std::vector<TweenRunner::Record> records;
+    uint64_t nextId = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Registered before main, so no frame is ever running over the system list while it grows.
+const bool registered = [] {
+    FrameLoop::AddSystem(FramePhase::Tweens, &TweenRunner::Step, &TweenRunner::Reset);
+    return true;
+}();
+
+bool Targets(const TweenRunner::Record& record, const Object* target) {
+    return std::any_of(record.tracks.begin(), record.tracks.end(),
+                       [target](const TweenTrack& t) { return t.target.GetObject() == target; });
+}
+
+}  // namespace
+
+uint64_t TweenRunner::Add(Record record) {
+    (void)registered;
+    record.id = ++S().nextId;
+    record.firstFrame = Time::frameCount() + 1;
+    S().records.push_back(std::move(record));
+    return S().records.back().id;
+}
+
+TweenRunner::Record* TweenRunner::Find(uint64_t id) {
+    for (Record& record : S().records) {
+        if (record.id == id) {
+            return record.ended ? nullptr : &record;
+        }
+    }
+    return nullptr;
+}
+
+bool TweenRunner::IsUnstarted(const Record& record) {
+    return record.current == 0 && record.elapsed == 0.0 && record.firstFrame > Time::frameCount();
+}
+
+bool TweenRunner::Take(uint64_t id, Record& out) {
+    auto& records = S().records;
+    auto it = std::find_if(records.begin(), records.end(),
+                           [id](const Record& r) { return r.id == id && !r.ended; });
+    if (it == records.end() || !IsUnstarted(*it)) {
+        return false;
+    }
+    out = std::move(*it);
+    it->ended = true;
+    it->tracks.clear();
+    return true;
+}
+
+void TweenRunner::End(uint64_t id) {
+    if (Record* record = Find(id)) {
+        record->ended = true;
+    }
+}
+
+int TweenRunner::EndTarget(const Object* target) {
+    if (target == nullptr) {
+        return 0;
+    }
+    int ended = 0;
+    for (Record& record : S().records) {
+        if (!record.ended && Targets(record, target)) {
+            record.ended = true;
+            ++ended;
+        }
+    }
+    return ended;
+}
+
+bool TweenRunner::HasTarget(const Object* target) {
+    return target != nullptr &&
+           std::any_of(S().records.begin(), S().records.end(),
+                       [target](const Record& r) { return !r.ended && Targets(r, target); });
+}
+
+int TweenRunner::activeCount() {
+    return static_cast<int>(std::count_if(S().records.begin(), S().records.end(),
+                                          [](const Record& r) { return !r.ended; }));
+}
+
+void TweenRunner::Step() {
+    auto& records = S().records;
+    // Callbacks may add tweens; those wait for the next frame anyway.
+    const size_t count = records.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Record& record = records[i];
+        if (record.ended || record.firstFrame > Time::frameCount()) {
+            continue;
+        }
+        Advance(i, record.unscaled ? Time::unscaledDeltaTime() : Time::deltaTime());
+    }
+    std::erase_if(records, [](const Record& r) { return r.ended; });
+}
+
+void TweenRunner::Advance(size_t index, double delta) {
+    auto& records = S().records;
+    for (;;) {
+        Record& record = records[index];
+        if (record.ended) {
+            return;
+        }
+        if (record.current >= record.tracks.size()) {
+            Finish(index);
+            return;
+        }
+        TweenTrack& track = record.tracks[record.current];
+        if (!track.target) {
+            record.ended = true;
+            return;
+        }
+        record.elapsed += delta;
+        if (record.elapsed + kTimeEpsilon < track.duration) {
+            track.apply(Evaluate(track.ease, static_cast<float>(record.elapsed / track.duration)),
+                        false);
+            return;
+        }
+        track.apply(1.0f, true);
+        // The time past this track's end goes to the next one.
+        delta = std::max(0.0, record.elapsed - track.duration);
+        record.elapsed = 0.0;
+        ++record.current;
+        std::function<void()> done = std::move(track.onComplete);
+        if (done) {
+            done();  // may add tweens, so the record is looked up again
+        }
+    }
+}
+
+void TweenRunner::Finish(size_t index) {
+    Record& record = S().records[index];
+    record.ended = true;
+    std::function<void()> done = std::move(record.onComplete);
+    if (done) {
+        done();
+    }
+}
+
+void TweenRunner::Reset() {
+    S().records.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(const PointerEventData& /*data*/) {
+    if (IsInteractable()) {
+        onClick.Invoke();
+    }
+}
+
+}  // namespace engine
