@@ -21,6 +21,7 @@ constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct State {
     Vector2 pointer;
+    float scrolled = 0.0f;
     std::array<bool, kButtons> held{}, down{}, up{};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
     std::vector<InputEvent> queued;
@@ -104,6 +105,9 @@ void Expand(const ScriptEvent& e, State& s) {
 }
 
 void Record(const InputEvent& event, State& s) {
+    if (event.type == InputEvent::Type::Scroll) {
+        return;  // scripts carry pointer and key events only
+    }
     Rect view = Screen::viewRect();
     ScriptEvent e;
     e.t = Time::frameCount() * static_cast<double>(Time::kFixedStep);
@@ -112,6 +116,7 @@ void Record(const InputEvent& event, State& s) {
                         (event.position.y - view.y) / view.height};
     switch (event.type) {
         case InputEvent::Type::PointerMove:
+        case InputEvent::Type::Scroll:
             break;
         case InputEvent::Type::ButtonDown:
         case InputEvent::Type::ButtonUp:
@@ -146,6 +151,9 @@ void Record(const InputEvent& event, State& s) {
 void Apply(const InputEvent& event, State& s) {
     switch (event.type) {
         case InputEvent::Type::PointerMove:
+            break;
+        case InputEvent::Type::Scroll:
+            s.scrolled += event.scroll;
             break;
         case InputEvent::Type::ButtonDown:
             s.down[Index(event.button)] = true;
@@ -260,12 +268,17 @@ const InputScript& Input::recording() {
     return S().recorded;
 }
 
+float Input::mouseScrollDelta() {
+    return S().scrolled;
+}
+
 void Input::BeginFrame() {
     State& s = S();
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
+    s.scrolled = 0.0f;
 
     s.frameEvents.clear();
     s.frameEvents.swap(s.releasesDue);

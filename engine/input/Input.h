@@ -22,6 +22,8 @@ public:
     // Screen point of the pointer (z = 0).
     static Vector3 mousePosition();
     // 0 = primary, 1 = secondary; other numbers read as not pressed.
+    // Wheel steps this frame, positive away from the player.
+    static float mouseScrollDelta();
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);

@@ -120,6 +120,13 @@ WindowRequests SdlEventPump::Poll() {
                                   FromWindow(e.motion.windowID, e.motion.x, e.motion.y)});
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                const float steps = static_cast<float>(e.wheel.y);
+                Input::Queue({InputEvent::Type::Scroll, Vector2(Input::mousePosition()),
+                              PointerButton::Primary, KeyCode::None,
+                              e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps});
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID) {

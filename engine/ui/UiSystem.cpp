@@ -45,6 +45,9 @@ void UiSystem::PrepareLayout() {
 
 void UiSystem::Step() {
     EventSystem::Process();
+    if (const float steps = Input::mouseScrollDelta(); steps != 0.0f) {
+        EventSystem::Scroll(steps);
+    }
 }
 
 void UiSystem::Reset() {

@@ -194,6 +194,17 @@ TEST_F(ScrollRectTest, WheelScrollsAndNeverPassesTheTop) {
     EXPECT_NEAR(content->anchoredPosition().y, 150.0f, 1e-3f);
 }
 
+TEST_F(ScrollRectTest, WheelStepsReadByInputReachTheScrollView) {
+    Move({500, 500});
+    engine::Input::Queue({engine::InputEvent::Type::Scroll,
+                          {500, 500},
+                          engine::PointerButton::Primary,
+                          engine::KeyCode::None,
+                          -2.0f});
+    FrameLoop::Step();
+    EXPECT_NEAR(content->anchoredPosition().y, 60.0f, 1e-3f);
+}
+
 TEST_F(UiTest, AnchoredSlideAndFadeEndOnTheirTargets) {
     RectTransform* panel = Element(canvas, "Panel", {40.0f, -300.0f}, {400, 300});
     Image* box = panel->gameObject()->AddComponent<Image>();
