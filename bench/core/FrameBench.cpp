@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,7 +14,6 @@ using engine::FrameLoop;
 using engine::GameObject;
 using engine::Routine;
 using engine::WaitForSeconds;
-using lawnkeep::bench::AllocationCount;
 
 class Idle : public ComponentOf<Idle, Behaviour> {
 protected:
@@ -30,25 +29,11 @@ public:
     }
 };
 
-// Runs frames after warm-up and reports time per item and heap allocations per frame.
 template <class Body>
 void MeasureFrames(benchmark::State& state, int items, Body populate) {
     FrameLoop::Reset();
     populate();
-    FrameLoop::Run(10);
-    const uint64_t before = AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        FrameLoop::Step();
-        ++frames;
-    }
-    const uint64_t allocations = AllocationCount() - before;
-    state.SetItemsProcessed(frames * items);
-    state.counters["ns_per_item"] =
-        benchmark::Counter(static_cast<double>(frames * items),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
+    lawnkeep::bench::MeasureFrames(state, items, [] { FrameLoop::Step(); });
     FrameLoop::Reset();
 }
 
