@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 
 Scene::Scene(std::string name, bool running) : name_(std::move(name)), running_(running) {}
 
 Scene::~Scene() {
+    SceneManager::ForgetQueuedDestroys(*this);
     // Deleting the objects in any order: unhook the hierarchy first.
     for (const auto& object : objects_) {
         object->finalized_ = true;

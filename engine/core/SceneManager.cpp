@@ -104,6 +104,16 @@ void SceneManager::QueueDestroy(Object* object) {
     S().pendingDestroy.push_back(object);
 }
 
+void SceneManager::ForgetQueuedDestroys(const Scene& scene) {
+    std::erase_if(S().pendingDestroy, [&](Object* object) {
+        auto* gameObject = dynamic_cast<GameObject*>(object);
+        if (gameObject == nullptr) {
+            gameObject = static_cast<Component*>(object)->gameObject();
+        }
+        return gameObject != nullptr && gameObject->scene() == &scene;
+    });
+}
+
 // OnDisable / OnDestroy may destroy more; keep sweeping until nothing is left. Objects are
 // sorted first: erasing components frees them, so nothing may look at them afterwards.
 void SceneManager::FlushDestroyed() {

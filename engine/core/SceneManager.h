@@ -37,6 +37,8 @@ public:
 
     // Frame plumbing: the deferred destroys and the pending load.
     static void QueueDestroy(Object* object);
+    // A scene that goes away (a template store shutting down) takes its queued objects along.
+    static void ForgetQueuedDestroys(const Scene& scene);
     static void FlushDestroyed();
     static void ProcessPendingLoad();
     // Drops every scene and object at once (tests, shutdown).

@@ -38,8 +38,8 @@ Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
     return {false};
 }
 
-Routine::Suspend Routine::promise_type::await_transform(WaitUntil w) {
-    wait = {Wait::Kind::Until, 0.0, std::move(w.condition), 0, Time::frameCount()};
+Routine::Suspend Routine::promise_type::await_transform(WaitUntil& w) {
+    wait = {Wait::Kind::Until, 0.0, w.condition, 0, Time::frameCount()};
     return {false};
 }
 

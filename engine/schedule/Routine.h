@@ -18,6 +18,9 @@ struct WaitForSecondsRealtime {
     float seconds;  // real time, ignores the time scale
 };
 struct NextFrame {};
+// Await it as a named local: `WaitUntil gate{[=] { ... }}; co_await gate;`. g++ 12 destroys a
+// capturing lambda twice when it is a temporary inside a co_await, so the temporary form does
+// not compile.
 struct WaitUntil {
     std::function<bool()> condition;  // checked once a frame
 };
@@ -72,7 +75,8 @@ public:
         Suspend await_transform(WaitForSeconds w);
         Suspend await_transform(WaitForSecondsRealtime w);
         Suspend await_transform(NextFrame);
-        Suspend await_transform(WaitUntil w);
+        Suspend await_transform(WaitUntil& w);
+        Suspend await_transform(WaitUntil&& w) = delete;
         Suspend await_transform(RoutineHandle routine);
         Suspend await_transform(Routine routine);
     };

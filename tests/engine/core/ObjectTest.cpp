@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -76,6 +78,16 @@ TEST_F(ObjectTest, DestroyingAComponentAndItsObjectInOneFrameIsSafe) {
     Object::Destroy(probe);
     Object::Destroy(object);
     FrameLoop::Step();
+    EXPECT_EQ(liveProbes, 0);
+}
+
+TEST_F(ObjectTest, AHolderSceneDeletedBeforeTheSweepTakesItsQueuedObjects) {
+    auto holder = std::make_unique<engine::Scene>("templates", false);
+    GameObject* kept = GameObject::Create(*holder, "template");
+    Object::Destroy(kept->AddComponent<Probe>());
+    Object::Destroy(kept);
+    holder.reset();
+    FrameLoop::Step();  // must not touch the freed objects
     EXPECT_EQ(liveProbes, 0);
 }
 

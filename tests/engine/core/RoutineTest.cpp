@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/schedule/FrameLoop.h"
 #include "engine/schedule/RoutineScheduler.h"
 #include "engine/schedule/Time.h"
@@ -117,7 +118,8 @@ TEST_F(RoutineTest, WaitUntilChecksEveryFrameFromTheNext) {
     bool open = false;
     bool passed = false;
     auto gate = [&]() -> Routine {
-        co_await WaitUntil{[&] { return open; }};
+        WaitUntil gate{[&] { return open; }};
+        co_await gate;
         passed = true;
     };
     runner->StartCoroutine(gate());
@@ -125,6 +127,24 @@ TEST_F(RoutineTest, WaitUntilChecksEveryFrameFromTheNext) {
     EXPECT_FALSE(passed);
     open = true;
     FrameLoop::Step();
+    EXPECT_TRUE(passed);
+}
+
+TEST_F(RoutineTest, WaitUntilWithACapturingTemporaryIsFreedOnce) {
+    GameObject* boss = GameObject::Create("boss");
+    std::string name = "a name long enough to live on the heap, not in the small buffer";
+    bool passed = false;
+    auto gate = [&]() -> Routine {
+        engine::Handle<GameObject> watched(boss);
+        WaitUntil bossGone{[watched, name] { return !watched || name.empty(); }};
+        co_await bossGone;
+        passed = true;
+    };
+    runner->StartCoroutine(gate());
+    FrameLoop::Step();
+    EXPECT_FALSE(passed);
+    engine::Object::Destroy(boss);
+    FrameLoop::Run(2);
     EXPECT_TRUE(passed);
 }
 
