@@ -7,8 +7,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/ContentTypes.h"
+#include "app/DepthSorting.h"
 #include "app/DesktopLoop.h"
+#include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,8 +26,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/NullBackend.h"
-#include "engine/render/RenderAssets.h"
-#include "engine/render/RenderTypes.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int kExitBadInput = 2;
 // The list is optional: without it the built-in layers hold.
 const char* const kSortingLayersFile = "config/SortingLayers.json";
+// A content folder without the level scene (a bare test folder) shows an empty lawn.
+const char* const kLevelSceneFile = "Scenes/GameScene.json";
 
 bool IsFolder(const fs::path& path) {
     std::error_code error;
@@ -52,6 +56,7 @@ App::App(LaunchOptions options, std::string basePath)
 
 App::~App() {
     engine::FrameLoop::Reset();
+    engine::Audio::Close();
     engine::TextRenderer::Shutdown();
     engine::Graphics::Shutdown();
     engine::AssetStore::Shutdown();
@@ -73,8 +78,7 @@ std::optional<fs::path> App::FindContentRoot() const {
 }
 
 bool App::SetUp() {
-    engine::RegisterRenderAssets();
-    engine::RegisterRenderTypes();
+    RegisterContentTypes();
 
     contentRoot_ = FindContentRoot();
     if (!contentRoot_ && !options_.contentDir.empty()) {
@@ -140,7 +144,16 @@ bool App::SetUp() {
     engine::RunOutcome::Reset();
     engine::RunOutcome::SetLevel(options_.level);
     engine::Time::SetTimeScale(options_.speed);
-    BuildEmptyScene();
+    DepthSorting::Install();
+    if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
+        BuildEmptyScene();
+        return true;
+    }
+    if (!LevelLauncher::Open(options_.level, options_.speed)) {
+        fmt::print(stderr, "lawnkeep: the level scene in {0} is broken (see the errors above)\n",
+                   contentRoot_->string());
+        return false;
+    }
     return true;
 }
 
@@ -192,6 +205,7 @@ int App::RunWindowed() {
         fmt::print(stderr, "lawnkeep: cannot open a window (try --headless)\n");
         return kExitBadInput;
     }
+    engine::Audio::Open();
     RunLimit limit(options_.until, options_.untilSeconds, false);
     DesktopLoop loop(limit);
     loop.Run();

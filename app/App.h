@@ -28,7 +28,7 @@ private:
     int RunHeadless();
     int RunWindowed();
     int TakeScreenshot();
-    // Until the game's scenes exist: a camera over the lawn colour.
+    // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
     bool SaveRecording() const;
 

@@ -1,7 +1,35 @@
 #include "game/GameTypes.h"
 
+#include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/GameManagersInitializer.h"
+#include "game/Managers/GridManager.h"
+#include "game/Managers/LevelConfigSO.h"
+#include "game/Managers/LevelManager.h"
+#include "game/Managers/MapManager.h"
+#include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ZombieManager.h"
+#include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantShooter.h"
+#include "game/Spawners/ZombieSpawner.h"
+#include "game/Zombies/BaseZombie.h"
+
 namespace lawnkeep {
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+    LevelConfigSO::Reflect();
+    GameManager::Reflect();
+    ObjectPoolManager::Reflect();
+    GameManagersInitializer::Reflect();
+    GridManager::Reflect();
+    BasePlant::Reflect();
+    PlantShooter::Reflect();
+    BaseZombie::Reflect();
+    ZombieManager::Reflect();
+    ZombieSpawner::Reflect();
+    ZombieEndGameDetector::Reflect();
+    LevelManager::Reflect();
+    MapManager::Reflect();
+}
 
 }  // namespace lawnkeep

@@ -89,9 +89,41 @@ TEST_F(ExecutableTest, AnEmptyHeadlessRunEndsAtItsTimeLimitWithTheSummary) {
 }
 
 TEST_F(ExecutableTest, AwaitingAnOutcomeThatNeverComesIsAFailure) {
-    Outcome run = Run("--headless --until victory");
+    fs::create_directories(dir_ / "content");
+    Outcome run = Run("--headless --until victory --content " + Quoted("content"));
     EXPECT_EQ(1, run.exitCode) << run.all;
     EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=600.00"));
+}
+
+TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed) {
+    const std::string arguments =
+        "--headless --level 1 --until defeat --seed 11 --data-dir " + Quoted("data");
+    Outcome first = Run(arguments);
+    Outcome again = Run(arguments);
+
+    EXPECT_EQ(1, first.exitCode) << first.all;
+    EXPECT_NE(std::string::npos, first.all.find("僵尸已入侵，游戏结束！")) << first.all;
+    std::vector<std::string> lines = Lines(first.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines.back().rfind("result: defeat level=1 time=", 0)) << lines.back();
+    EXPECT_EQ(first.all, again.all);
+}
+
+TEST_F(ExecutableTest, ALevelThatDoesNotExistIsReportedAndNothingComes) {
+    Outcome run = Run("--headless --level 99 --until 3 --data-dir " + Quoted("data"));
+    EXPECT_NE(std::string::npos, run.all.find("无法加载关卡配置: config/Level/Level_99"))
+        << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("lawnkeep: level 99 cannot be started")) << run.all;
+    EXPECT_NE(std::string::npos, run.out.find("result: timeout level=99")) << run.all;
+}
+
+TEST_F(ExecutableTest, ABrokenLevelSceneIsBadContent) {
+    Write("content/Scenes/GameScene.json",
+          R"({"type": "Scene", "objects": [{"components": [{"type": "NoSuchThing"}]}]})");
+    Outcome run = Run("--headless --until 1 --content " + Quoted("content"));
+    EXPECT_EQ(2, run.exitCode) << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("NoSuchThing")) << run.all;
+    EXPECT_EQ(std::string::npos, run.out.find("result:")) << "nothing ran";
 }
 
 struct BadLaunch {

@@ -1,0 +1,74 @@
+#include "app/LevelLauncher.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/data/AssetStore.h"
+#include "engine/schedule/FrameLoop.h"
+#include "engine/schedule/Time.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/LevelConfigSO.h"
+#include "game/Managers/LevelManager.h"
+#include "game/Managers/MapManager.h"
+
+namespace lawnkeep {
+
+using engine::Log;
+
+bool LevelLauncher::Open(int32_t levelIndex, float speed) {
+    // Only a scene that was built in full is announced as loaded.
+    bool loaded = false;
+    auto token = engine::SceneManager::OnSceneLoaded().Add(
+        [&loaded](engine::Scene& scene) { loaded = scene.name() == kLevelScene; });
+    engine::SceneManager::LoadScene(kLevelScene);
+    engine::SceneManager::OnSceneLoaded().Remove(token);
+    if (!loaded) {
+        Log::Error("lawnkeep: the level scene {0} cannot be opened", kLevelScene);
+        return false;
+    }
+    if (!installed_) {
+        installed_ = true;
+        engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, StepPending,
+                                     [] { pendingLevel_ = 0; });
+    }
+    pendingLevel_ = levelIndex;
+    pendingSpeed_ = speed;
+    return true;
+}
+
+void LevelLauncher::StepPending() {
+    if (pendingLevel_ == 0) {
+        return;
+    }
+    const int32_t level = pendingLevel_;
+    pendingLevel_ = 0;
+    StartLevel(level, pendingSpeed_);
+}
+
+bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
+    engine::AssetStore* store = engine::AssetStore::Main();
+    const LevelConfigSO* config =
+        store != nullptr ? store->Load<LevelConfigSO>(LevelConfigSO::AssetPath(levelIndex))
+                         : nullptr;
+    if (config != nullptr) {
+        if (MapManager* map = MapManager::Instance()) {
+            config->isNightMode ? map->SetNightScene() : map->SetDayScene();
+        }
+    }
+    if (GameManager* game = GameManager::Instance()) {
+        game->StartGame(levelIndex);
+    }
+    LevelManager* levels = LevelManager::Instance();
+    if (levels == nullptr || !levels->LoadLevel(levelIndex)) {
+        Log::Error("lawnkeep: level {0} cannot be started", levelIndex);
+        return false;
+    }
+    levels->StartGame();
+    // Playing has put the player's stored speed in force; an explicit --speed overrides it.
+    if (speed != 1.0f) {
+        engine::Time::SetTimeScale(speed);
+    }
+    return true;
+}
+
+}  // namespace lawnkeep

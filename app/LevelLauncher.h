@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lawnkeep {
+
+// Stands in for the title and level menus until they exist: opens the level scene and, once
+// its managers have had their first frame, starts level N the way choosing it and pressing
+// start does (the level's map, GameManager's StartGame, then LevelManager's LoadLevel and
+// StartGame).
+class LevelLauncher {
+public:
+    static constexpr const char* kLevelScene = "GameScene";
+
+    // False when the scene cannot be opened; the level then never starts.
+    static bool Open(int32_t levelIndex, float speed);
+    // What Open schedules for the end of the first frame; false when the level cannot start.
+    static bool StartLevel(int32_t levelIndex, float speed);
+
+private:
+    static void StepPending();
+
+    static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
+    static inline float pendingSpeed_ = 1.0f;
+    static inline bool installed_ = false;
+};
+
+}  // namespace lawnkeep

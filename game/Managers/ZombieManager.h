@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector3.h"
+#include "engine/schedule/Routine.h"
+#include "game/Shared/Singleton.h"
+
+namespace lawnkeep {
+
+// The zombie catalogue: every template of "Prefabs/Zombies" by name, one prewarmed pool per
+// template, zombies handed out by name, and the defeat count of the running level. A kind's
+// name is its template's name, which is also its pool key and the key levels use. Lives for the
+// whole run.
+class ZombieManager : public engine::ComponentOf<ZombieManager, engine::Behaviour>,
+                      public Singleton<ZombieManager> {
+public:
+    static constexpr const char* ZOMBIES_PATH = "Prefabs/Zombies";
+
+    // Authored settings.
+    bool debugMode = false;
+    int32_t defaultPoolSize = 3;
+    int32_t defaultExpandSize = 2;
+
+    // Raised with the new defeat count.
+    engine::Event<void(int32_t)> OnZombieDefeated;
+
+    void InitializeLevelZombies(int32_t totalZombies);
+    // A zombie of the level died.
+    void ZombieDefeated();
+    int32_t GetDefeatedZombiesCount() const { return defeatedZombies_; }
+    int32_t GetTotalZombiesCount() const { return totalZombiesInLevel_; }
+
+    // An active, reset zombie at the pose, or null (an error says why). Not counted here.
+    engine::GameObject* SpawnZombie(const std::string& zombieName, const engine::Vector3& position,
+                                    float rotation);
+    engine::GameObject* SpawnRandomZombie(const engine::Vector3& position, float rotation);
+    // In the catalogue's order.
+    std::vector<std::string> GetAllZombieNames() const;
+    engine::GameObject* GetZombiePrefab(const std::string& zombieName) const;
+    // Reloads the boss and heavy kinds a restart clears; the number found.
+    int32_t ReloadBossPrefabs();
+    bool ReloadZombiePrefab(const std::string& zombieName);
+
+    static void Reflect();
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Routine WaitForObjectPoolManager();
+    void LoadZombiePrefabs();
+    void PrewarmZombiePools();
+    // The folder's template of that name, or null.
+    static engine::GameObject* LoadZombieTemplate(const std::string& zombieName);
+
+    std::map<std::string, engine::Handle<engine::GameObject>> zombiePrefabs_;
+    int32_t totalZombiesInLevel_ = 0;
+    int32_t defeatedZombies_ = 0;
+};
+
+}  // namespace lawnkeep

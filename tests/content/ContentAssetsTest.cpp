@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "game/Managers/LevelConfigSO.h"
+#include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantShooter.h"
+#include "game/Zombies/BaseZombie.h"
+#include "tests/content/ContentWorld.h"
+
+namespace lawnkeep {
+namespace {
+
+using engine::GameObject;
+using ArmorType = BaseZombie::ArmorType;
+
+class ContentAssetsTest : public testing::ContentWorld {};
+
+TEST_F(ContentAssetsTest, EveryAssetAndSceneLoadsWithoutAnError) {
+    EXPECT_EQ(std::vector<std::string>{}, store->ValidateAll());
+}
+
+struct LevelCase {
+    int index;
+    bool night;
+    std::vector<std::string> kinds;
+    std::string boss;  // empty: no boss wave
+};
+
+class LevelContentTest : public ContentAssetsTest,
+                         public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelContentTest, IsValidAndBringsItsKindsOnItsMap) {
+    const LevelCase& c = GetParam();
+    LevelConfigSO* level = store->Load<LevelConfigSO>(LevelConfigSO::AssetPath(c.index));
+    ASSERT_NE(nullptr, level);
+    EXPECT_TRUE(level->Validate());
+    EXPECT_EQ(c.index, level->levelIndex);
+    EXPECT_EQ(c.night, level->isNightMode);
+    std::vector<std::string> kinds;
+    for (const auto& kind : level->zombies) {
+        kinds.push_back(kind.zombieKey);
+        // Every kind a level names must be a zombie template, or its spawns fail.
+        EXPECT_NE(nullptr, store->Load<GameObject>("Prefabs/Zombies/" + kind.zombieKey));
+    }
+    EXPECT_EQ(c.kinds, kinds);
+    ASSERT_EQ(!c.boss.empty(), level->hasBossWave);
+    for (const auto& boss : level->bossWaves) {
+        EXPECT_EQ(c.boss, boss.bossZombieKey);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelContentTest,
+                         ::testing::Values(LevelCase{1, false, {"NormalZombie"}, ""},
+                                           LevelCase{2, false, {"NormalZombie", "ConeZombie"}, ""},
+                                           LevelCase{3,
+                                                     true,
+                                                     {"NormalZombie", "ConeZombie", "bucketZombie"},
+                                                     "bucketZombie"}));
+
+TEST_F(ContentAssetsTest, TheFirstLevelIsGentlerThanTheNext) {
+    const auto* first = store->Load<LevelConfigSO>(LevelConfigSO::AssetPath(1));
+    const auto* second = store->Load<LevelConfigSO>(LevelConfigSO::AssetPath(2));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_GE(first->totalWaves, 2);
+    EXPECT_LE(first->totalWaves, 3);
+    EXPECT_LT(first->totalZombies, second->totalZombies);
+    EXPECT_LT(first->totalWaves, second->totalWaves);
+}
+
+struct ZombieCase {
+    const char* name;
+    ArmorType armor;
+    const char* armorPiece;
+};
+
+class ZombieTemplateTest : public ContentAssetsTest,
+                           public ::testing::WithParamInterface<ZombieCase> {};
+
+TEST_P(ZombieTemplateTest, CarriesWhatTheGameLooksUp) {
+    const ZombieCase& c = GetParam();
+    GameObject* zombie = store->Load<GameObject>(std::string("Prefabs/Zombies/") + c.name);
+    ASSERT_NE(nullptr, zombie);
+    // The template's name is its pool key.
+    EXPECT_EQ(c.name, zombie->name());
+    auto* base = zombie->GetComponent<BaseZombie>();
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(c.armor, base->armorType);
+    auto* animator = zombie->GetComponent<engine::Animator>();
+    ASSERT_NE(nullptr, animator);
+    for (const char* parameter : {"IsAttacking", "Die", "CharredDie"}) {
+        EXPECT_TRUE(animator->HasParameter(parameter)) << parameter;
+    }
+    EXPECT_NE(nullptr, zombie->GetComponent<engine::Collider2D>());
+    if (c.armorPiece == nullptr) {
+        return;
+    }
+    ASSERT_NE(nullptr, base->damagedArmorPrefab);
+    EXPECT_EQ(c.armorPiece, base->damagedArmorPrefab->name());
+    EXPECT_NE(nullptr, base->damagedArmorPrefab->GetComponent<engine::SpriteRenderer>());
+    ASSERT_TRUE(base->armorMount);
+    EXPECT_EQ("ArmorMount", base->armorMount->gameObject()->name());
+    // One picture per damage state.
+    ASSERT_EQ(3u, base->armorSprites.size());
+    for (const engine::Sprite* sprite : base->armorSprites) {
+        EXPECT_NE(nullptr, sprite);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ZombieTemplateTest,
+                         ::testing::Values(ZombieCase{"NormalZombie", ArmorType::None, nullptr},
+                                           ZombieCase{"ConeZombie", ArmorType::Light, "ConeArmor"},
+                                           ZombieCase{"bucketZombie", ArmorType::Heavy,
+                                                      "BucketArmor"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentAssetsTest, TheShooterFiresFromItsMuzzleAndAnimatesItsAttack) {
+    GameObject* shooter = store->Load<GameObject>("Prefabs/Plants/Shooter");
+    ASSERT_NE(nullptr, shooter);
+    EXPECT_NE(nullptr, shooter->GetComponent<BasePlant>());
+    auto* gun = shooter->GetComponent<PlantShooter>();
+    ASSERT_NE(nullptr, gun);
+    EXPECT_FALSE(gun->projectileType.empty());
+    ASSERT_TRUE(gun->shootPoint);
+    EXPECT_EQ("Muzzle", gun->shootPoint->gameObject()->name());
+    auto* animator = shooter->GetComponent<engine::Animator>();
+    ASSERT_NE(nullptr, animator);
+    EXPECT_TRUE(animator->HasParameter(PlantShooter::ATTACK_PARAMETER));
+}
+
+}  // namespace
+}  // namespace lawnkeep

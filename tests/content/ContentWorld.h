@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/ContentTypes.h"
+#include "engine/data/AssetStore.h"
+#include "engine/render/SortingLayerList.h"
+#include "engine/schedule/FrameLoop.h"
+
+namespace lawnkeep::testing {
+
+// A fresh world on the built content: every type registered and the content's sorting layers
+// in force.
+class ContentWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        RegisterContentTypes();
+        store = &engine::AssetStore::Initialize(LAWNKEEP_TEST_CONTENT_DIR);
+        if (const auto* layers =
+                store->Load<engine::SortingLayerList>(engine::SortingLayerList::kAssetPath)) {
+            layers->Apply();
+        }
+    }
+    void TearDown() override {
+        engine::FrameLoop::Reset();
+        engine::AssetStore::Shutdown();
+    }
+
+    engine::AssetStore* store = nullptr;
+};
+
+}  // namespace lawnkeep::testing

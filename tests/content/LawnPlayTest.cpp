@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectQuery.h"
+#include "engine/core/SceneManager.h"
+#include "engine/schedule/FrameLoop.h"
+#include "game/Managers/GridManager.h"
+#include "game/Managers/LevelManager.h"
+#include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ZombieManager.h"
+#include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantShooter.h"
+#include "game/Spawners/ZombieSpawner.h"
+#include "game/Zombies/BaseZombie.h"
+#include "tests/content/ContentWorld.h"
+
+namespace lawnkeep {
+namespace {
+
+using engine::Animator;
+using engine::FrameLoop;
+using engine::GameObject;
+
+constexpr int kRow = 2;
+constexpr int kFramesPerSecond = 60;
+
+// The real level scene with its managers up, and a shooter planted at the far end of a lane.
+class LawnPlayTest : public testing::ContentWorld {
+protected:
+    void SetUp() override {
+        ContentWorld::SetUp();
+        engine::SceneManager::LoadScene("GameScene");
+        FrameLoop::Step();  // the catalogue loads its templates before the first frame's end
+        ASSERT_NE(nullptr, GridManager::Instance());
+        spawner = engine::FindObjectOfType<ZombieSpawner>();
+        ASSERT_NE(nullptr, spawner);
+    }
+
+    GameObject* Plant(GridPosition cell) {
+        GameObject* prefab = store->Load<GameObject>("Prefabs/Plants/Shooter");
+        if (prefab == nullptr) {
+            return nullptr;
+        }
+        GameObject* plant = engine::Object::Instantiate(*prefab);
+        return GridManager::Instance()->PlacePlant(cell, plant) ? plant : nullptr;
+    }
+
+    BaseZombie* Spawn(const char* kind) {
+        GameObject* zombie = spawner->SpawnZombieAtPoint(kind, kRow);
+        return zombie != nullptr ? zombie->GetComponent<BaseZombie>() : nullptr;
+    }
+
+    ZombieSpawner* spawner = nullptr;
+};
+
+TEST_F(LawnPlayTest, AZombieWalksUpToTheShooterWhichAttacksUntilItIsEaten) {
+    GameObject* plant = Plant({8, kRow});
+    ASSERT_NE(nullptr, plant);
+    engine::Handle<GameObject> planted(plant);
+    auto* plantAnimator = plant->GetComponent<Animator>();
+    BaseZombie* zombie = Spawn("NormalZombie");
+    ASSERT_NE(nullptr, zombie);
+    const float startX = zombie->transform()->position().x;
+
+    ASSERT_TRUE(FrameLoop::RunUntil([&] { return plantAnimator->IsInState("Attack"); },
+                                    10 * kFramesPerSecond));
+    // Seen as soon as it walks into view, well before it reaches the plant.
+    EXPECT_FALSE(zombie->isAttacking);
+    EXPECT_LT(zombie->transform()->position().x, startX);
+
+    ASSERT_TRUE(FrameLoop::RunUntil([&] { return zombie->isAttacking; }, 20 * kFramesPerSecond));
+    EXPECT_TRUE(zombie->animator()->IsInState("Eat"));
+    const float eatingAt = zombie->transform()->position().x;
+    EXPECT_GT(eatingAt, plant->transform()->position().x);
+    // It stands to eat.
+    FrameLoop::Run(kFramesPerSecond);
+    EXPECT_FLOAT_EQ(eatingAt, zombie->transform()->position().x);
+    EXPECT_LT(plant->GetComponent<BasePlant>()->hitPoints, BasePlant::MAX_HIT_POINTS);
+
+    ASSERT_TRUE(FrameLoop::RunUntil([&] { return !planted; }, 30 * kFramesPerSecond));
+    EXPECT_FALSE(GridManager::Instance()->IsCellOccupied({8, kRow}));
+    FrameLoop::Run(2);
+    EXPECT_TRUE(zombie->animator()->IsInState("Walk"));
+}
+
+TEST_F(LawnPlayTest, TheShooterIgnoresZombiesOfOtherLanes) {
+    GameObject* plant = Plant({8, kRow + 1});
+    ASSERT_NE(nullptr, plant);
+    BaseZombie* zombie = Spawn("NormalZombie");
+    ASSERT_NE(nullptr, zombie);
+
+    FrameLoop::Run(14 * kFramesPerSecond);
+
+    EXPECT_LT(zombie->transform()->position().x, plant->transform()->position().x);
+    EXPECT_TRUE(plant->GetComponent<Animator>()->IsInState("Idle"));
+}
+
+TEST_F(LawnPlayTest, ArmouredZombiesWearTheirPieceOnTheHead) {
+    for (const char* kind : {"ConeZombie", "bucketZombie"}) {
+        BaseZombie* zombie = Spawn(kind);
+        ASSERT_NE(nullptr, zombie) << kind;
+        FrameLoop::Step();
+        GameObject* piece = zombie->CurrentArmorObject();
+        ASSERT_NE(nullptr, piece) << kind;
+        EXPECT_TRUE(piece->activeInHierarchy());
+        EXPECT_EQ(zombie->armorMount.Get(), piece->transform()->parent());
+        // Above the head, wherever the walk has swung it.
+        EXPECT_GT(piece->transform()->position().y, zombie->transform()->position().y + 1.4f)
+            << kind;
+    }
+}
+
+struct DeathCase {
+    const char* what;
+    bool charred;
+    const char* state;
+};
+
+class ZombieDeathTest : public LawnPlayTest, public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(ZombieDeathTest, PlaysItsDeathAndGoesBackToItsPool) {
+    const DeathCase& c = GetParam();
+    BaseZombie* zombie = Spawn("NormalZombie");
+    ASSERT_NE(nullptr, zombie);
+    FrameLoop::Step();
+    if (c.charred) {
+        zombie->SetCharred();
+    }
+    EXPECT_TRUE(zombie->TakeDamage(1000, false));
+    FrameLoop::Run(2);
+    EXPECT_TRUE(zombie->animator()->IsInState(c.state));
+    const float fallenAt = zombie->transform()->position().x;
+    FrameLoop::Run(kFramesPerSecond);
+    EXPECT_FLOAT_EQ(fallenAt, zombie->transform()->position().x);  // the dead do not walk
+
+    FrameLoop::Run(kFramesPerSecond);
+    EXPECT_FALSE(zombie->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ZombieManager::Instance()->GetDefeatedZombiesCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deaths, ZombieDeathTest,
+                         ::testing::Values(DeathCase{"Normal", false, "Die"},
+                                           DeathCase{"Charred", true, "CharredDie"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace lawnkeep

@@ -1,0 +1,117 @@
+#include "game/Managers/GameManagersInitializer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/schedule/FrameLoop.h"
+#include "tests/game/Managers/PreferenceWorldTest.h"
+
+namespace {
+
+using engine::FrameLoop;
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::SceneManager;
+using lawnkeep::GameManager;
+using lawnkeep::GameManagersInitializer;
+using lawnkeep::ObjectPoolManager;
+using ::testing::ElementsAre;
+
+class GameManagersInitializerTest : public lawnkeep::testing::PreferenceWorldTest {
+protected:
+    static GameManagersInitializer* Bootstrap() {
+        return GameObject::Create("Managers")->AddComponent<GameManagersInitializer>();
+    }
+};
+
+TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrder) {
+    LogCapture log;
+    GameManagersInitializer* bootstrap = Bootstrap();
+
+    ASSERT_NE(bootstrap->gameManager.Get(), nullptr);
+    ASSERT_NE(bootstrap->objectPoolManager.Get(), nullptr);
+    EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
+    EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
+    engine::Transform* root = bootstrap->transform();
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
+    EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
+    EXPECT_EQ(root->GetChild(2)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
+    // Each manager's Awake has run before the bootstrap reports it.
+    EXPECT_THAT(
+        log.Messages(LogLevel::Info),
+        ElementsAre("游戏管理器初始化完成", "已创建 GameManager 管理器实例",
+                    "已创建 ObjectPoolManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+}
+
+TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicated) {
+    GameManager* existing = GameObject::Create("Placed")->AddComponent<GameManager>();
+    LogCapture log;
+    GameManagersInitializer* bootstrap = Bootstrap();
+
+    EXPECT_EQ(bootstrap->gameManager.Get(), existing);
+    EXPECT_EQ(GameManager::Instance(), existing);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 2);  // the pool and zombie managers
+    EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre("已找到现有的 GameManager 管理器实例",
+                                                          "已创建 ObjectPoolManager 管理器实例",
+                                                          "已创建 ZombieManager 管理器实例"));
+}
+
+TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
+    GameManager* authored = GameObject::Create("Authored")->AddComponent<GameManager>();
+    GameObject* object = GameObject::Create("Managers");
+    object->SetActive(false);
+    auto* bootstrap = object->AddComponent<GameManagersInitializer>();
+    bootstrap->gameManager = authored;
+    LogCapture log;
+
+    object->SetActive(true);
+
+    EXPECT_EQ(bootstrap->gameManager.Get(), authored);
+    EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre("已创建 ObjectPoolManager 管理器实例",
+                                                          "已创建 ZombieManager 管理器实例"));
+}
+
+TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
+    EXPECT_EQ(Bootstrap()->gridManager.Get(), nullptr);
+    FrameLoop::Reset();
+
+    auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
+    GameManagersInitializer* bootstrap = Bootstrap();
+    EXPECT_EQ(bootstrap->gridManager.Get(), grid);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 3);
+}
+
+TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {
+    GameManagersInitializer* first = Bootstrap();
+    LogCapture log;
+    GameManagersInitializer* second = Bootstrap();
+
+    EXPECT_EQ(GameManagersInitializer::Instance(), first);
+    EXPECT_TRUE(second->gameObject()->IsDestroyed());
+    EXPECT_EQ(second->gameManager.Get(), nullptr);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(GameManagersInitializerTest, TheBootstrapAndItsManagersSurviveASceneLoad) {
+    SceneManager::RegisterBuilder("Level", [](const std::string&, engine::Scene&) { return true; });
+    GameManagersInitializer* bootstrap = Bootstrap();
+    engine::Handle<GameObject> inLevel = GameObject::Create("LevelOnly");
+
+    SceneManager::LoadScene("Level");
+
+    EXPECT_FALSE(inLevel);
+    EXPECT_EQ(GameManagersInitializer::Instance(), bootstrap);
+    EXPECT_NE(GameManager::Instance(), nullptr);
+    EXPECT_NE(ObjectPoolManager::Instance(), nullptr);
+}
+
+}  // namespace

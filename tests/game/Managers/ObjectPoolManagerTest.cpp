@@ -1,0 +1,426 @@
+#include "game/Managers/ObjectPoolManager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/schedule/FrameLoop.h"
+#include "tests/support/WorldTest.h"
+
+namespace {
+
+using engine::Behaviour;
+using engine::ComponentOf;
+using engine::FrameLoop;
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Object;
+using engine::Transform;
+using lawnkeep::ObjectPoolManager;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Counts the lifecycle calls every pooled clone gets.
+class Probe : public ComponentOf<Probe, Behaviour> {
+public:
+    static inline int awakes = 0;
+    static inline int enables = 0;
+    static inline int disables = 0;
+    int ownEnables = 0;
+
+protected:
+    void Awake() override { ++awakes; }
+    void OnEnable() override {
+        ++enables;
+        ++ownEnables;
+    }
+    void OnDisable() override { ++disables; }
+};
+
+class ObjectPoolManagerTest : public lawnkeep::testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Probe::awakes = Probe::enables = Probe::disables = 0;
+        prefab_ = GameObject::Create(templates_, "Bullet");
+        prefab_->AddComponent<Probe>();
+        pools_ = GameObject::Create("Pools")->AddComponent<ObjectPoolManager>();
+        FrameLoop::Step();  // makes the container
+    }
+
+    GameObject* PoolParent(const std::string& key) const {
+        Transform* found = pools_->PoolContainer()->Find(key + "Pool");
+        return found != nullptr ? found->gameObject() : nullptr;
+    }
+    int Children(const std::string& key) const {
+        GameObject* parent = PoolParent(key);
+        return parent != nullptr ? parent->transform()->childCount() : 0;
+    }
+
+    engine::Scene templates_{"Templates", false};
+    GameObject* prefab_ = nullptr;
+    ObjectPoolManager* pools_ = nullptr;
+};
+
+TEST_F(ObjectPoolManagerTest, MakesItsContainerBeforeTheFirstFrame) {
+    ASSERT_NE(pools_->PoolContainer(), nullptr);
+    EXPECT_EQ(pools_->PoolContainer()->name(), "ObjectPools");
+    EXPECT_EQ(pools_->PoolContainer()->parent(), pools_->transform());
+}
+
+TEST_F(ObjectPoolManagerTest, FirstTakeMakesADefaultPoolAndHandsOutOne) {
+    GameObject* bullet = pools_->GetObjectFromPool(prefab_);
+
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_TRUE(bullet->activeSelf());
+    EXPECT_EQ(bullet->name(), "Bullet");
+    EXPECT_EQ(bullet->transform()->parent()->gameObject(), PoolParent("Bullet"));
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 9);
+    EXPECT_EQ(Children("Bullet"), 10);
+    for (Transform* child : PoolParent("Bullet")->transform()->children()) {
+        EXPECT_EQ(child->name(), "Bullet");
+        EXPECT_EQ(child->gameObject()->activeSelf(), child->gameObject() == bullet);
+    }
+}
+
+TEST_F(ObjectPoolManagerTest, ClonesWakeWhenMadeAndEnableOnlyWhenHandedOut) {
+    pools_->CreatePool(prefab_, 4, 0, 0, true);
+    EXPECT_EQ(Probe::awakes, 4);
+    EXPECT_EQ(Probe::enables, 0);
+    EXPECT_EQ(Probe::disables, 0);
+
+    GameObject* bullet = pools_->GetObjectFromPool(prefab_);
+    EXPECT_EQ(Probe::enables, 1);
+    EXPECT_EQ(bullet->GetComponent<Probe>()->ownEnables, 1);
+
+    pools_->ReturnObjectToPool(bullet);
+    EXPECT_EQ(Probe::disables, 1);
+    EXPECT_FALSE(bullet->activeSelf());
+    EXPECT_EQ(Probe::awakes, 4);  // reuse makes nothing
+}
+
+TEST_F(ObjectPoolManagerTest, ADisabledComponentOfTheTemplateStaysDisabled) {
+    GameObject* prefab = GameObject::Create(templates_, "Quiet");
+    prefab->AddComponent<Probe>()->SetEnabled(false);
+    GameObject* object = pools_->GetObjectFromPool(prefab);
+    EXPECT_FALSE(object->GetComponent<Probe>()->enabled());
+    EXPECT_EQ(Probe::enables, 0);
+}
+
+struct GrowthCase {
+    const char* name;
+    int size, maxSize, expandSize;
+    bool autoExpand;
+    int takes;
+    int expectedMade;  // clones in the pool's parent after the takes
+    int expectedIdle;
+    int expectedNulls;  // takes that gave nothing
+};
+
+class ObjectPoolGrowthTest : public ObjectPoolManagerTest,
+                             public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(ObjectPoolGrowthTest, AnEmptyPoolGrowsByOneStepAtATime) {
+    const GrowthCase& c = GetParam();
+    pools_->CreatePool(prefab_, c.size, c.maxSize, c.expandSize, c.autoExpand);
+    int nulls = 0;
+    for (int i = 0; i < c.takes; ++i) {
+        nulls += pools_->GetObjectFromPool(prefab_) == nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(Children("Bullet"), c.expectedMade);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), c.expectedIdle);
+    EXPECT_EQ(nulls, c.expectedNulls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ObjectPoolGrowthTest,
+    ::testing::Values(GrowthCase{"FourthTakeMakesFive", 3, 100, 5, true, 4, 8, 4, 0},
+                      GrowthCase{"NextFourMakeNothing", 3, 100, 5, true, 8, 8, 0, 0},
+                      GrowthCase{"MaximumCapsEachStep", 1, 2, 5, true, 4, 5, 1, 0},
+                      GrowthCase{"MaximumNeverCapsTheTotal", 2, 2, 2, true, 7, 8, 1, 0},
+                      GrowthCase{"DefaultsReplaceZeros", 0, 0, 0, true, 11, 15, 4, 0},
+                      GrowthCase{"NoAutoExpand", 2, 0, 0, false, 3, 2, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectPoolManagerTest, AnEmptyPoolThatMayNotGrowWarnsAlways) {
+    pools_->CreatePool(prefab_, 1, 0, 0, false);
+    pools_->GetObjectFromPool(prefab_);
+    LogCapture log;
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet"), nullptr);
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("对象池 Bullet 已空，且不允许自动扩展",
+                            "对象池 Bullet 已空，且不允许自动扩展"));
+}
+
+TEST_F(ObjectPoolManagerTest, DebugModeReportsCreationAndGrowth) {
+    pools_->debugMode = true;
+    LogCapture log;
+    pools_->CreatePool(prefab_, 1, -3, 0, false);
+    pools_->CreatePool(prefab_, 7, 7, 7, true);
+    GameObject* other = GameObject::Create(templates_, "Spike");
+    pools_->CreatePool(other, 1, 0, 2, true);
+    pools_->GetObjectFromPool(other);
+    pools_->GetObjectFromPool(other);
+    pools_->GetObjectFromPoolByKey("Spike");
+    pools_->GetObjectFromPoolByKey("Spike");
+    pools_->GetObjectFromPoolForceCreate(other);
+
+    EXPECT_THAT(
+        log.Messages(LogLevel::Info),
+        ElementsAre(
+            "成功创建对象池 Bullet，初始大小: 1，最大容量: 100，扩展大小: 5，自动扩展: False",
+            "成功创建对象池 Spike，初始大小: 1，最大容量: 100，扩展大小: 2，自动扩展: True",
+            "对象池 Spike 自动扩展了 2 个对象", "对象池 Spike 已空，自动扩展了 2 个对象",
+            "对象池 Spike 强制创建了一个新对象"));
+    EXPECT_THAT(log.Messages(LogLevel::Warning), ElementsAre("对象池 Bullet 已存在，无需重复创建"));
+}
+
+TEST_F(ObjectPoolManagerTest, CreatingAnExistingPoolChangesNothingAndIsQuietByDefault) {
+    pools_->CreatePool(prefab_, 2, 0, 0, false);
+    LogCapture log;
+    pools_->CreatePool(prefab_, 6, 10, 10, true);
+
+    EXPECT_EQ(Children("Bullet"), 2);
+    pools_->GetObjectFromPool(prefab_);
+    pools_->GetObjectFromPool(prefab_);
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);  // still no auto-expansion
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("对象池 Bullet 已空，且不允许自动扩展"));
+}
+
+TEST_F(ObjectPoolManagerTest, TakesAreFirstInFirstOut) {
+    pools_->CreatePool(prefab_, 2, 0, 0, true);
+    GameObject* a = pools_->GetObjectFromPool(prefab_);
+    GameObject* b = pools_->GetObjectFromPool(prefab_);
+    pools_->ReturnObjectToPool(b);
+    pools_->ReturnObjectToPool(a);
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet"), b);
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet"), a);
+}
+
+TEST_F(ObjectPoolManagerTest, AHandedOutObjectKeepsWhereItWasLeft) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    GameObject* bullet = pools_->GetObjectFromPool(prefab_);
+    bullet->transform()->SetPosition({4.0f, 2.0f, 0.0f});
+    bullet->transform()->SetRotation(30.0f);
+    pools_->ReturnObjectToPool(bullet);
+
+    GameObject* again = pools_->GetObjectFromPool(prefab_);
+    EXPECT_EQ(again->transform()->position(), engine::Vector3(4.0f, 2.0f, 0.0f));
+    EXPECT_FLOAT_EQ(again->transform()->rotation(), 30.0f);
+}
+
+TEST_F(ObjectPoolManagerTest, TakingByAnUnknownKeyWarnsAndMakesNoPool) {
+    LogCapture log;
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Ghost"), nullptr);
+    EXPECT_FALSE(pools_->HasPool("Ghost"));
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("尝试从不存在的对象池 Ghost 获取对象"));
+}
+
+TEST_F(ObjectPoolManagerTest, TakingByKeyGrowsFromTheStoredTemplate) {
+    pools_->CreatePool(prefab_, 1, 0, 3, true);
+    pools_->GetObjectFromPoolByKey("Bullet");
+    GameObject* grown = pools_->GetObjectFromPoolByKey("Bullet");
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->name(), "Bullet");
+    EXPECT_NE(grown->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 2);
+}
+
+TEST_F(ObjectPoolManagerTest, TakingByKeyWithoutATemplateWarns) {
+    GameObject* loose = GameObject::Create("Loose");
+    pools_->ReturnObjectToPool(loose);  // the loose object becomes the template
+    ASSERT_EQ(pools_->GetObjectFromPoolByKey("Loose"), loose);
+    Object::Destroy(loose);
+    LogCapture log;
+
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Loose"), nullptr);
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("对象池 Loose 已空，且没有预制体引用，无法自动创建对象"));
+}
+
+TEST_F(ObjectPoolManagerTest, ForceCreateMakesANewObjectThatJoinsTheQueueWhenReturned) {
+    pools_->CreatePool(prefab_, 2, 0, 0, true);
+    GameObject* forced = pools_->GetObjectFromPoolForceCreate(prefab_);
+
+    ASSERT_NE(forced, nullptr);
+    EXPECT_TRUE(forced->activeSelf());
+    EXPECT_EQ(forced->name(), "Bullet");
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 2);
+    EXPECT_EQ(Children("Bullet"), 3);
+
+    pools_->ReturnObjectToPool(forced);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 3);
+}
+
+TEST_F(ObjectPoolManagerTest, ForceCreateMakesTheDefaultPoolFirst) {
+    pools_->GetObjectFromPoolForceCreate(prefab_);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 10);
+    EXPECT_EQ(Children("Bullet"), 11);
+}
+
+TEST_F(ObjectPoolManagerTest, AForeignCloneJoinsItsTemplatesPool) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    GameObject* foreign = Object::Instantiate(*prefab_);
+    ASSERT_EQ(foreign->name(), "Bullet(Clone)");
+    LogCapture log;
+
+    pools_->ReturnObjectToPool(foreign);
+
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 2);
+    EXPECT_EQ(foreign->transform()->parent()->gameObject(), PoolParent("Bullet"));
+    EXPECT_FALSE(foreign->activeSelf());
+}
+
+TEST_F(ObjectPoolManagerTest, AReturnWithoutAPoolMakesOneWithTheObjectAsTemplate) {
+    pools_->defaultExpandSize = 2;
+    GameObject* stray = GameObject::Create("Zombie(Clone)(Clone)");
+    stray->AddComponent<Probe>();
+    LogCapture log;
+
+    pools_->ReturnObjectToPool(stray);
+
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("尝试归还对象到不存在的对象池 Zombie，将自动创建池"));
+    EXPECT_TRUE(pools_->HasPool("Zombie"));
+    EXPECT_EQ(stray->transform()->parent()->gameObject(), PoolParent("Zombie"));
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Zombie"), stray);
+    GameObject* grown = pools_->GetObjectFromPoolByKey("Zombie");
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->name(), "Zombie(Clone)(Clone)");  // a copy of its template, as named
+    EXPECT_EQ(pools_->IdleCount("Zombie"), 1);
+}
+
+TEST_F(ObjectPoolManagerTest, APoolMadeOnReturnTakesTheManagersAutoExpand) {
+    pools_->autoExpand = false;
+    pools_->ReturnObjectToPool(GameObject::Create("Stray"));
+    pools_->GetObjectFromPoolByKey("Stray");
+    LogCapture log;
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("对象池 Stray 已空，且不允许自动扩展"));
+}
+
+TEST_F(ObjectPoolManagerTest, APoolThatCannotGrowByAnyObjectGivesNothing) {
+    pools_->defaultExpandSize = 0;
+    pools_->ReturnObjectToPool(GameObject::Create("Stray"));
+    pools_->GetObjectFromPoolByKey("Stray");
+    LogCapture log;
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(ObjectPoolManagerTest, AnObjectDestroyedWhileWaitingFailsItsTurnOnly) {
+    pools_->CreatePool(prefab_, 2, 0, 0, true);
+    GameObject* first = PoolParent("Bullet")->transform()->GetChild(0)->gameObject();
+    GameObject* second = PoolParent("Bullet")->transform()->GetChild(1)->gameObject();
+    Object::Destroy(first);
+
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), second);
+}
+
+TEST_F(ObjectPoolManagerTest, ClearPoolDestroysIdleObjectsAndThoseStillUnderItsParent) {
+    pools_->CreatePool(prefab_, 3, 0, 0, true);
+    engine::Handle<GameObject> idle = PoolParent("Bullet")->transform()->GetChild(2)->gameObject();
+    engine::Handle<GameObject> outUnderParent = pools_->GetObjectFromPool(prefab_);
+    engine::Handle<GameObject> movedAway = pools_->GetObjectFromPool(prefab_);
+    movedAway->transform()->SetParent(nullptr);
+    engine::Handle<GameObject> parent = PoolParent("Bullet");
+    GameObject* other = GameObject::Create(templates_, "Other");
+    pools_->CreatePool(other, 1, 0, 0, true);
+
+    pools_->ClearPool("Bullet");
+
+    EXPECT_FALSE(idle);
+    EXPECT_FALSE(outUnderParent);
+    EXPECT_TRUE(movedAway);
+    EXPECT_FALSE(parent);
+    EXPECT_FALSE(pools_->HasPool("Bullet"));
+    EXPECT_EQ(pools_->IdleCount("Other"), 1);
+
+    FrameLoop::Step();
+    LogCapture log;
+    pools_->ReturnObjectToPool(movedAway.Get());
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("尝试归还对象到不存在的对象池 Bullet，将自动创建池"));
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 1);
+}
+
+TEST_F(ObjectPoolManagerTest, ClearingAnUnknownPoolDoesNothing) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    LogCapture log;
+    pools_->ClearPool("Ghost");
+    EXPECT_TRUE(pools_->HasPool("Bullet"));
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(ObjectPoolManagerTest, ClearAllPoolsEmptiesEveryPool) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    pools_->CreatePool(GameObject::Create(templates_, "Other"), 1, 0, 0, true);
+    pools_->ClearAllPools();
+    EXPECT_FALSE(pools_->HasPool("Bullet"));
+    EXPECT_FALSE(pools_->HasPool("Other"));
+    FrameLoop::Step();
+    EXPECT_EQ(pools_->PoolContainer()->childCount(), 0);
+}
+
+TEST_F(ObjectPoolManagerTest, PoolKeysKeepTheirCase) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    LogCapture log;
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("bullet"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(ObjectPoolManagerTest, NullArgumentsAreRefusedWithAMessage) {
+    LogCapture log;
+    pools_->CreatePool(nullptr, 1, 0, 0, true);
+    EXPECT_EQ(pools_->GetObjectFromPool(nullptr), nullptr);
+    EXPECT_EQ(pools_->GetObjectFromPoolForceCreate(nullptr), nullptr);
+    pools_->ReturnObjectToPool(nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 4);
+}
+
+TEST_F(ObjectPoolManagerTest, ADuplicateManagerDestroysItsObject) {
+    GameObject* second = GameObject::Create("MorePools");
+    second->AddComponent<ObjectPoolManager>();
+    EXPECT_TRUE(second->IsDestroyed());
+    EXPECT_EQ(ObjectPoolManager::Instance(), pools_);
+}
+
+// Pools made by other managers' Awake, before this manager's first frame.
+class EarlyPoolTest : public lawnkeep::testing::WorldTest {};
+
+TEST_F(EarlyPoolTest, APoolMadeBeforeTheContainerSurvivesASceneLoad) {
+    engine::SceneManager::RegisterBuilder("Level",
+                                          [](const std::string&, engine::Scene&) { return true; });
+    engine::Scene templates("Templates", false);
+    GameObject* prefab = GameObject::Create(templates, "Sun");
+    auto* pools = GameObject::Create("Pools")->AddComponent<ObjectPoolManager>();
+    pools->CreatePool(prefab, 2, 0, 0, true);
+    FrameLoop::Step();
+
+    engine::SceneManager::LoadScene("Level");
+
+    EXPECT_EQ(pools->IdleCount("Sun"), 2);
+    GameObject* sun = pools->GetObjectFromPool(prefab);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_TRUE(sun->activeInHierarchy());
+    // Its parent hangs outside the container, so a return leaves the object where it is.
+    GameObject* loose = GameObject::Create("Sun");
+    pools->ReturnObjectToPool(loose);
+    EXPECT_EQ(loose->transform()->parent(), nullptr);
+}
+
+}  // namespace
