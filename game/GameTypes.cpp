@@ -8,6 +8,7 @@
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/MapManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
@@ -18,6 +19,7 @@ namespace lawnkeep {
 
 void RegisterGameTypes() {
     LevelConfigSO::Reflect();
+    PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
     GameManagersInitializer::Reflect();

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "game/Managers/LevelConfigSO.h"
+#include "game/Managers/PlantDataSO.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Zombies/BaseZombie.h"
@@ -118,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ZombieTemplateTest,
                                            ZombieCase{"bucketZombie", ArmorType::Heavy,
                                                       "BucketArmor"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentAssetsTest, TheShooterHasItsCatalogueRecord) {
+    std::vector<PlantDataSO*> plants = store->LoadAll<PlantDataSO>("config/plantconfig");
+    ASSERT_EQ(plants.size(), 1u);
+    const PlantDataSO& shooter = *plants.front();
+    EXPECT_EQ(shooter.plantId, "shooter");
+    EXPECT_EQ(shooter.prefab, store->Load<GameObject>("Prefabs/Plants/Shooter"));
+    EXPECT_NE(shooter.prefab->GetComponent<PlantShooter>(), nullptr);
+    EXPECT_NE(shooter.icon, nullptr);
+    EXPECT_TRUE(shooter.unlocked);  // the first plant a new player has
+}
 
 TEST_F(ContentAssetsTest, TheShooterFiresFromItsMuzzleAndAnimatesItsAttack) {
     GameObject* shooter = store->Load<GameObject>("Prefabs/Plants/Shooter");
