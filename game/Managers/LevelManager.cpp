@@ -430,12 +430,14 @@ ZombieSpawner* LevelManager::Spawner() {
     return zombieSpawner.Get();
 }
 
-void LevelManager::ResetAllLevelProgress() {
+std::vector<LevelConfigSO*> LevelManager::AllLevels() const {
     engine::AssetStore* store = engine::AssetStore::Main();
-    if (store == nullptr) {
-        return;
-    }
-    const std::vector<LevelConfigSO*> levels = store->LoadAll<LevelConfigSO>(levelResourcePath);
+    return store != nullptr ? store->LoadAll<LevelConfigSO>(levelResourcePath)
+                            : std::vector<LevelConfigSO*>{};
+}
+
+void LevelManager::ResetAllLevelProgress() {
+    const std::vector<LevelConfigSO*> levels = AllLevels();
     if (levels.empty()) {
         return;
     }
@@ -453,11 +455,7 @@ void LevelManager::ResetAllLevelProgress() {
 }
 
 void LevelManager::UnlockAllLevels() {
-    engine::AssetStore* store = engine::AssetStore::Main();
-    if (store == nullptr) {
-        return;
-    }
-    const std::vector<LevelConfigSO*> levels = store->LoadAll<LevelConfigSO>(levelResourcePath);
+    const std::vector<LevelConfigSO*> levels = AllLevels();
     if (levels.empty()) {
         return;
     }

@@ -98,6 +98,7 @@ private:
     float SpawnIntervalOfWave(int32_t waveIndex) const;
     // The scene's spawner, looked up again when the one known is gone.
     ZombieSpawner* Spawner();
+    std::vector<LevelConfigSO*> AllLevels() const;
     void CleanupAllGameObjects();
 
     engine::Routine SpawnWave(int32_t waveIndex);
