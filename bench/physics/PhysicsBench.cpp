@@ -58,13 +58,28 @@ std::vector<Collider2D*> SpreadColliders(int count, std::mt19937& random) {
     return colliders;
 }
 
-// The same circle queries answered by the broad phase and by a loop over every collider's
-// shape (computed once, so the loop pays for the overlap tests alone). Reports the times and
-// their ratios from the same run.
+// What an engine without a broad phase does for one query: walk every collider, skip the
+// ones that are off, filter by layer and test the collider's current shape.
+int64_t BruteForceOverlaps(const std::vector<Collider2D*>& colliders, const ColliderShape& query,
+                           engine::LayerMask mask) {
+    int64_t hits = 0;
+    for (const Collider2D* collider : colliders) {
+        if (collider->isActiveAndEnabled() && mask.Contains(collider->gameObject()->layer()) &&
+            query.Overlaps(collider->WorldShape())) {
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+// The same circle queries answered by the broad phase and by two brute-force loops: the live
+// one above, and a lower bound that tests shapes computed once into one vector (overlap tests
+// alone, nothing a real query could skip). Reports the times and their ratios from one run.
 void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
     const int colliderCount = static_cast<int>(state.range(0));
     const int queryCount = static_cast<int>(state.range(1));
     constexpr float kRadius = 0.5f;
+    const engine::LayerMask mask = engine::LayerMask::Everything();
     FrameLoop::Reset();
     std::mt19937 random(7);
     const std::vector<Collider2D*> colliders = SpreadColliders(colliderCount, random);
@@ -84,15 +99,17 @@ void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
     // once for the batch with auto-sync off.
     double autoSyncMs = 0.0;
     double syncedOnceMs = 0.0;
-    double bruteMs = 0.0;
+    double bruteLiveMs = 0.0;
+    double brutePrecomputedMs = 0.0;
     int64_t autoSyncHits = 0;
     int64_t syncedOnceHits = 0;
-    int64_t bruteHits = 0;
+    int64_t bruteLiveHits = 0;
+    int64_t brutePrecomputedHits = 0;
     const uint64_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         for (Vector2 point : points) {
-            autoSyncHits += Physics2D::OverlapCircle(point, kRadius, buffer);
+            autoSyncHits += Physics2D::OverlapCircle(point, kRadius, buffer, mask);
         }
         autoSyncMs += MillisecondsSince(start);
 
@@ -100,7 +117,7 @@ void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
         Physics2D::SyncTransforms();
         Physics2D::SetAutoSyncTransforms(false);
         for (Vector2 point : points) {
-            syncedOnceHits += Physics2D::OverlapCircle(point, kRadius, buffer);
+            syncedOnceHits += Physics2D::OverlapCircle(point, kRadius, buffer, mask);
         }
         Physics2D::SetAutoSyncTransforms(true);
         syncedOnceMs += MillisecondsSince(start);
@@ -108,25 +125,35 @@ void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
 
         start = std::chrono::steady_clock::now();
         for (Vector2 point : points) {
+            bruteLiveHits +=
+                BruteForceOverlaps(colliders, ColliderShape::Circle(point, kRadius), mask);
+        }
+        bruteLiveMs += MillisecondsSince(start);
+        benchmark::DoNotOptimize(bruteLiveHits);
+
+        start = std::chrono::steady_clock::now();
+        for (Vector2 point : points) {
             const ColliderShape query = ColliderShape::Circle(point, kRadius);
             for (const ColliderShape& shape : shapes) {
-                bruteHits += query.Overlaps(shape) ? 1 : 0;
+                brutePrecomputedHits += query.Overlaps(shape) ? 1 : 0;
             }
         }
-        bruteMs += MillisecondsSince(start);
-        benchmark::DoNotOptimize(bruteHits);
+        brutePrecomputedMs += MillisecondsSince(start);
+        benchmark::DoNotOptimize(brutePrecomputedHits);
     }
-    if (autoSyncHits != bruteHits || syncedOnceHits != bruteHits) {
-        state.SkipWithError("the broad phase and the brute-force loop disagree");
+    if (autoSyncHits != bruteLiveHits || syncedOnceHits != bruteLiveHits ||
+        brutePrecomputedHits != bruteLiveHits) {
+        state.SkipWithError("the broad phase and the brute-force loops disagree");
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["auto_sync_ms"] = autoSyncMs / iterations;
     state.counters["synced_once_ms"] = syncedOnceMs / iterations;
-    state.counters["brute_ms"] = bruteMs / iterations;
-    state.counters["speedup_auto_sync"] = bruteMs / autoSyncMs;
-    state.counters["speedup_synced_once"] = bruteMs / syncedOnceMs;
+    state.counters["brute_live_ms"] = bruteLiveMs / iterations;
+    state.counters["brute_precomputed_ms"] = brutePrecomputedMs / iterations;
+    state.counters["speedup_vs_live"] = bruteLiveMs / autoSyncMs;
+    state.counters["speedup_vs_precomputed"] = brutePrecomputedMs / autoSyncMs;
     state.counters["hits_per_query"] =
-        static_cast<double>(bruteHits) / (iterations * static_cast<double>(queryCount));
+        static_cast<double>(bruteLiveHits) / (iterations * static_cast<double>(queryCount));
     FrameLoop::Reset();
 }
 BENCHMARK(BM_CircleQueriesBroadPhaseVersusBruteForce)

@@ -2,8 +2,52 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+
 namespace engine {
 namespace {
+
+// Room around a moving shape in the tree: a walking zombie (about 1/60 unit a step) keeps its
+// box for several steps. A shape changed in place gets none: standing plants are most of a
+// lawn, and every bit of room costs each query near them.
+constexpr float kMargin = 0.05f;
+// A box stretches along the move by this many steps of it, so a steady walker or bullet is
+// refitted every few steps rather than every step.
+constexpr float kPredictedSteps = 4.0f;
+// A jump longer than this (a pooled object placed anew, a bullet wrapped round) predicts
+// nothing: the next step starts somewhere else.
+constexpr float kLongestPredictedJump = 0.5f;
+// How far a tree box may outgrow its shape, past the margin and the stretch, before it is
+// refitted: a shrunk shape or a stopped walker gives the excess back.
+constexpr float kSlack = 2.0f * kMargin;
+
+constexpr float kTolerance = ColliderShape::kContactTolerance;
+
+// The tree widens every box it is given by a fixed margin of its own; hand it the box narrowed
+// by as much, so that what it stores is our box. The narrowing stops at the centre, where it
+// would turn the box inside out, and undoes its own rounding so the stored box never ends up
+// inside ours.
+float Narrowed(float edge, float center, float by) {
+    float narrowed = by > 0.0f ? std::min(edge + by, center) : std::max(edge + by, center);
+    while (by > 0.0f ? narrowed - by > edge : narrowed - by < edge) {
+        narrowed = std::nextafter(narrowed, edge);
+    }
+    return narrowed;
+}
+
+b2AABB ForTree(const Aabb& box) {
+    const float e = b2_aabbExtension;
+    const Vector2 center = (box.lower + box.upper) * 0.5f;
+    b2AABB out;
+    out.lowerBound = {Narrowed(box.lower.x, center.x, e), Narrowed(box.lower.y, center.y, e)};
+    out.upperBound = {Narrowed(box.upper.x, center.x, -e), Narrowed(box.upper.y, center.y, -e)};
+    return out;
+}
 
 b2AABB ToB2(const Aabb& box) {
     b2AABB out;
@@ -12,57 +56,158 @@ b2AABB ToB2(const Aabb& box) {
     return out;
 }
 
+bool Contains(const Aabb& outer, const Aabb& inner) {
+    return outer.lower.x <= inner.lower.x && outer.lower.y <= inner.lower.y &&
+           inner.upper.x <= outer.upper.x && inner.upper.y <= outer.upper.y;
+}
+
+// How far a box reaches ahead along a move; nothing for a long jump.
+Vector2 Stretch(Vector2 displacement) {
+    if (displacement.sqrMagnitude() > kLongestPredictedJump * kLongestPredictedJump) {
+        return Vector2::zero();
+    }
+    return displacement * kPredictedSteps;
+}
+
+// The box the tree is given: tight in place; moving, with the margin and stretched ahead.
+Aabb Fitted(const Aabb& bounds, Vector2 displacement) {
+    if (displacement == Vector2::zero()) {
+        return bounds;
+    }
+    Aabb box = bounds.Expanded(kMargin);
+    const Vector2 stretch = Stretch(displacement);
+    (stretch.x < 0.0f ? box.lower.x : box.upper.x) += stretch.x;
+    (stretch.y < 0.0f ? box.lower.y : box.upper.y) += stretch.y;
+    return box;
+}
+
+// The largest tree box the bounds may keep. It reaches as far behind as ahead, so a mover
+// uses up the stretch ahead before it is refitted.
+Aabb Loosest(const Aabb& bounds, Vector2 displacement) {
+    const Vector2 stretch = Stretch(displacement);
+    const float reach = kMargin + kSlack;
+    const Vector2 extent{reach + std::fabs(stretch.x), reach + std::fabs(stretch.y)};
+    return {bounds.lower - extent, bounds.upper + extent};
+}
+
+void* ToUserData(int proxy) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(proxy));
+}
+
+int FromUserData(void* data) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(data));
+}
+
+// Every proxy on the mask whose tree box meets the area and that passes the exact test. The
+// proxy's own bounds turn most near misses away before the test, and the layer, the one
+// field that lives elsewhere, is read last, for shapes that meet.
+template <class Test>
+void Collect(const b2DynamicTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
+             LayerMask mask, const Test& test, std::vector<ProxyHit>& hits) {
+    struct Collector {
+        const b2DynamicTree& tree;
+        const Proxy* proxies;
+        Aabb area;
+        LayerMask mask;
+        const Test& test;
+        std::vector<ProxyHit>& hits;
+
+        bool QueryCallback(int32 node) {
+            const int index = FromUserData(tree.GetUserData(node));
+            const Proxy& proxy = proxies[index];
+            if (proxy.bounds.Overlaps(area) && test(proxy.shape) &&
+                mask.Contains(proxy.object->layer())) {
+                hits.push_back({proxy.id, index});
+            }
+            return true;
+        }
+    } collector{tree, proxies.data(), area, mask, test, hits};
+    tree.Query(&collector, ToB2(area));
+}
+
 }  // namespace
 
 struct BroadPhase::Tree {
     b2DynamicTree tree;
-
-    Collider2D* ColliderOf(int32 proxy) const {
-        return static_cast<Collider2D*>(tree.GetUserData(proxy));
-    }
 };
 
 BroadPhase::BroadPhase() : tree_(std::make_unique<Tree>()) {}
 
 BroadPhase::~BroadPhase() = default;
 
-int BroadPhase::Add(const Aabb& bounds, Collider2D* collider) {
-    return tree_->tree.CreateProxy(ToB2(bounds), collider);
+int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
+    int index = static_cast<int>(proxies_.size());
+    if (freeProxies_.empty()) {
+        proxies_.emplace_back();
+    } else {
+        index = freeProxies_.back();
+        freeProxies_.pop_back();
+    }
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    proxy.shape = shape;
+    proxy.bounds = shape.Bounds();
+    proxy.id = collider->GetInstanceID();
+    proxy.collider = collider;
+    proxy.object = collider->gameObject();
+    Insert(index, Vector2::zero());
+    return index;
 }
 
-void BroadPhase::Move(int proxy, const Aabb& bounds, Vector2 displacement) {
-    tree_->tree.MoveProxy(proxy, ToB2(bounds), {displacement.x, displacement.y});
+void BroadPhase::Insert(int index, Vector2 displacement) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    proxy.treeBox = Fitted(proxy.bounds, displacement);
+    proxy.node = tree_->tree.CreateProxy(ForTree(proxy.treeBox), ToUserData(index));
 }
 
-void BroadPhase::Remove(int proxy) {
-    tree_->tree.DestroyProxy(proxy);
+void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacement) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    proxy.shape = shape;
+    proxy.bounds = shape.Bounds();
+    const bool fits = displacement == Vector2::zero()
+                          ? proxy.treeBox == proxy.bounds
+                          : Contains(proxy.treeBox, proxy.bounds) &&
+                                Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
+    if (!fits) {
+        tree_->tree.DestroyProxy(proxy.node);
+        Insert(index, displacement);
+    }
+}
+
+void BroadPhase::Remove(int index) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    tree_->tree.DestroyProxy(proxy.node);
+    proxy = Proxy{};
+    freeProxies_.push_back(index);
 }
 
 void BroadPhase::Clear() {
     tree_ = std::make_unique<Tree>();
+    proxies_.clear();
+    freeProxies_.clear();
 }
 
-void BroadPhase::Query(const Aabb& area, std::vector<Collider2D*>& candidates) const {
-    struct Collector {
-        const Tree* owner;
-        std::vector<Collider2D*>* out;
-        bool QueryCallback(int32 proxy) {
-            out->push_back(owner->ColliderOf(proxy));
-            return true;
-        }
-    } collector{tree_.get(), &candidates};
-    tree_->tree.Query(&collector, ToB2(area));
+void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
+                         std::vector<ProxyHit>& hits) const {
+    Collect(
+        tree_->tree, proxies_, shape.Bounds().Expanded(kTolerance), mask,
+        [&shape](const ColliderShape& other) { return shape.Overlaps(other); }, hits);
+}
+
+void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {
+    Collect(
+        tree_->tree, proxies_, Aabb{point, point}.Expanded(kTolerance), mask,
+        [point](const ColliderShape& shape) { return shape.Contains(point); }, hits);
 }
 
 void BroadPhase::RayCast(Vector2 from, Vector2 to,
-                         const std::function<float(Collider2D* collider)>& visit) const {
+                         const std::function<float(const Proxy& proxy)>& visit) const {
     struct Visitor {
-        const Tree* owner;
-        const std::function<float(Collider2D*)>* visit;
-        float RayCastCallback(const b2RayCastInput& /*input*/, int32 proxy) {
-            return (*visit)(owner->ColliderOf(proxy));
+        const BroadPhase& owner;
+        const std::function<float(const Proxy&)>& visit;
+        float RayCastCallback(const b2RayCastInput& /*input*/, int32 node) {
+            return visit(owner.Get(FromUserData(owner.tree_->tree.GetUserData(node))));
         }
-    } visitor{tree_.get(), &visit};
+    } visitor{*this, visit};
     b2RayCastInput input;
     input.p1 = {from.x, from.y};
     input.p2 = {to.x, to.y};

@@ -1,18 +1,43 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/physics/ColliderShape.h"
 
 namespace engine {
 
 class Collider2D;
+class GameObject;
+
+// What the broad phase keeps of a collider, side by side with the others, so that a query
+// tests and filters it without touching the component.
+struct Proxy {
+    ColliderShape shape;
+    Aabb bounds;     // the shape's own bounds, tighter than the tree's box
+    int64_t id = 0;  // the collider's creation id: the order of results
+    Collider2D* collider = nullptr;
+    // The layer is read from the object at query time: a layer can change without notice.
+    const GameObject* object = nullptr;
+    Aabb treeBox;   // what the tree holds for it (at least this)
+    int node = -1;  // in the tree
+};
+
+// A proxy that a query found, with its creation id to sort by.
+struct ProxyHit {
+    int64_t id;
+    int proxy;
+
+    bool operator<(const ProxyHit& other) const { return id < other.id; }
+};
 
 // A bounding-volume tree over the colliders' boxes, so a query looks at the colliders near it
-// and not at all of them. Stored boxes are a little larger than asked, so a collider that
-// moves a short way keeps its place in the tree.
+// and not at all of them. A collider that moves gets a little room and a stretch along its
+// move, so it keeps its place in the tree for a few steps; a box that grew too loose for its
+// shape is refitted. One that turns, resizes or scales in place is refitted tight.
 class BroadPhase {
 public:
     BroadPhase();
@@ -20,22 +45,34 @@ public:
     BroadPhase(const BroadPhase&) = delete;
     BroadPhase& operator=(const BroadPhase&) = delete;
 
-    int Add(const Aabb& bounds, Collider2D* collider);
-    void Move(int proxy, const Aabb& bounds, Vector2 displacement);
+    int Add(Collider2D* collider, const ColliderShape& shape);
+    // The collider's new shape, moved by displacement since the last call.
+    void Move(int proxy, const ColliderShape& shape, Vector2 displacement);
     void Remove(int proxy);
     void Clear();
 
-    // Appends every collider whose stored box overlaps the area; the caller tests exactly.
-    void Query(const Aabb& area, std::vector<Collider2D*>& candidates) const;
-    // Offers the colliders whose stored boxes the segment from..to crosses. The visitor returns
+    const Proxy& Get(int proxy) const { return proxies_[static_cast<size_t>(proxy)]; }
+
+    // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
+    void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
+    // Appends, in no particular order, every proxy on the mask whose shape holds the point.
+    void Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const;
+    // Offers the proxies whose tree boxes the segment from..to crosses. The visitor returns
     // the fraction of the segment still worth searching (a nearer hit shortens it), or a
     // negative value to keep the length unchanged.
     void RayCast(Vector2 from, Vector2 to,
-                 const std::function<float(Collider2D* collider)>& visit) const;
+                 const std::function<float(const Proxy& proxy)>& visit) const;
 
 private:
     struct Tree;
+
+    // Puts the proxy's box into the tree: tight after a change in place, with room and a
+    // stretch ahead after a move.
+    void Insert(int proxy, Vector2 displacement);
+
     std::unique_ptr<Tree> tree_;
+    std::vector<Proxy> proxies_;
+    std::vector<int> freeProxies_;
 };
 
 }  // namespace engine

@@ -62,9 +62,7 @@ private:
     uint32_t entries_ = 0;  // how many times it entered the world; tells old pairs from new
     int contactCount_ = 0;
     bool shapeChanged_ = true;
-    ColliderPose pose_;
-    ColliderShape shape_;
-    Aabb bounds_;
+    ColliderPose pose_;  // the shape itself lives in the broad phase
 };
 
 }  // namespace engine

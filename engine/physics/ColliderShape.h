@@ -17,6 +17,7 @@ struct Aabb {
         return {{lower.x - margin, lower.y - margin}, {upper.x + margin, upper.y + margin}};
     }
     Aabb Union(const Aabb& other) const;
+    bool operator==(const Aabb&) const = default;
 };
 
 // A collider's geometry placed in the world: a circle or a rotated box. Shapes that touch

@@ -13,12 +13,6 @@
 namespace engine {
 namespace {
 
-constexpr float kTolerance = ColliderShape::kContactTolerance;
-
-bool OlderFirst(const Collider2D* a, const Collider2D* b) {
-    return a->GetInstanceID() < b->GetInstanceID();
-}
-
 bool IsFinite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -53,10 +47,8 @@ void PhysicsWorld::Add(Collider2D* collider) {
         return;
     }
     collider->pose_ = collider->ReadPose();
-    collider->shape_ = collider->ShapeAt(collider->pose_);
-    collider->bounds_ = collider->shape_.Bounds();
     collider->shapeChanged_ = false;
-    collider->proxy_ = broadPhase_.Add(collider->bounds_, collider);
+    collider->proxy_ = broadPhase_.Add(collider, collider->ShapeAt(collider->pose_));
     collider->worldIndex_ = static_cast<int>(colliders_.size());
     ++collider->entries_;
     colliders_.push_back(collider);
@@ -94,10 +86,8 @@ void PhysicsWorld::Sync(Collider2D& collider) {
     }
     const Vector2 displacement = pose.position - collider.pose_.position;
     collider.pose_ = pose;
-    collider.shape_ = collider.ShapeAt(pose);
-    collider.bounds_ = collider.shape_.Bounds();
     collider.shapeChanged_ = false;
-    broadPhase_.Move(collider.proxy_, collider.bounds_, displacement);
+    broadPhase_.Move(collider.proxy_, collider.ShapeAt(pose), displacement);
     worldBoundsStale_ = true;
 }
 
@@ -130,25 +120,24 @@ void PhysicsWorld::Step() {
 
 void PhysicsWorld::FindTouchingPairs() {
     touching_.clear();
-    for (Collider2D* trigger : colliders_) {
-        if (!trigger->isTrigger_) {
+    for (Collider2D* collider : colliders_) {
+        if (!collider->isTrigger_) {
             continue;
         }
-        const int triggerLayer = trigger->gameObject()->layer();
-        candidates_.clear();
-        broadPhase_.Query(trigger->bounds_.Expanded(kTolerance), candidates_);
-        for (Collider2D* other : candidates_) {
+        const Proxy& trigger = broadPhase_.Get(collider->proxy_);
+        hits_.clear();
+        broadPhase_.Overlap(trigger.shape, layerMatrix_.MaskOf(trigger.object->layer()), hits_);
+        for (const ProxyHit& hit : hits_) {
+            const Proxy& other = broadPhase_.Get(hit.proxy);
             // Two triggers find each other; the older one keeps the pair.
-            if (other == trigger || other->gameObject() == trigger->gameObject() ||
-                (other->isTrigger_ && OlderFirst(other, trigger)) ||
-                !layerMatrix_.Collides(triggerLayer, other->gameObject()->layer()) ||
-                !trigger->shape_.Overlaps(other->shape_)) {
+            if (other.object == trigger.object ||
+                (other.collider->isTrigger_ && other.id < trigger.id)) {
                 continue;
             }
-            Collider2D* first = OlderFirst(trigger, other) ? trigger : other;
-            Collider2D* second = first == trigger ? other : trigger;
-            touching_.push_back({first, second, first->GetInstanceID(), second->GetInstanceID(),
-                                 first->entries_, second->entries_});
+            const Proxy& first = trigger.id < other.id ? trigger : other;
+            const Proxy& second = &first == &trigger ? other : trigger;
+            touching_.push_back({first.collider, second.collider, first.id, second.id,
+                                 first.collider->entries_, second.collider->entries_});
         }
     }
     std::sort(touching_.begin(), touching_.end());
@@ -157,14 +146,12 @@ void PhysicsWorld::FindTouchingPairs() {
 void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
                            std::vector<Collider2D*>& out) {
     SyncForQuery();
-    candidates_.clear();
-    broadPhase_.Query(shape.Bounds().Expanded(kTolerance), candidates_);
-    for (Collider2D* candidate : candidates_) {
-        if (mask.Contains(candidate->gameObject()->layer()) && shape.Overlaps(candidate->shape_)) {
-            out.push_back(candidate);
-        }
+    hits_.clear();
+    broadPhase_.Overlap(shape, mask, hits_);
+    std::sort(hits_.begin(), hits_.end());
+    for (const ProxyHit& hit : hits_) {
+        out.push_back(broadPhase_.Get(hit.proxy).collider);
     }
-    std::sort(out.begin(), out.end(), OlderFirst);
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
@@ -194,18 +181,20 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
         LayerMask mask;
         RaycastHit2D best;
         float bestFraction = 0.0f;
+        int64_t bestId = 0;
     } search{origin, origin + unit * length, unit, length, mask, {}};
-    broadPhase_.RayCast(search.origin, search.end, [&search](Collider2D* candidate) {
+    broadPhase_.RayCast(search.origin, search.end, [&search](const Proxy& candidate) {
         float fraction = 0.0f;
         Vector2 normal;
         RaycastHit2D& best = search.best;
-        if (search.mask.Contains(candidate->gameObject()->layer()) &&
-            candidate->shape_.RayCast(search.origin, search.end, fraction, normal) &&
+        if (search.mask.Contains(candidate.object->layer()) &&
+            candidate.shape.RayCast(search.origin, search.end, fraction, normal) &&
             (!best || fraction < search.bestFraction ||
-             (fraction == search.bestFraction && OlderFirst(candidate, best.collider)))) {
-            best = {candidate, search.origin + search.unit * (fraction * search.length), normal,
-                    fraction * search.length};
+             (fraction == search.bestFraction && candidate.id < search.bestId))) {
+            best = {candidate.collider, search.origin + search.unit * (fraction * search.length),
+                    normal, fraction * search.length};
             search.bestFraction = fraction;
+            search.bestId = candidate.id;
         }
         // Boxes beyond the nearest hit so far need no look; 0 would stop the search early.
         return best ? std::max(search.bestFraction, std::numeric_limits<float>::min()) : -1.0f;
@@ -214,26 +203,20 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
 }
 
 RaycastHit2D PhysicsWorld::HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask) {
-    candidates_.clear();
-    broadPhase_.Query(Aabb{origin, origin}.Expanded(kTolerance), candidates_);
-    Collider2D* oldest = nullptr;
-    for (Collider2D* candidate : candidates_) {
-        if (mask.Contains(candidate->gameObject()->layer()) && candidate->shape_.Contains(origin) &&
-            (oldest == nullptr || OlderFirst(candidate, oldest))) {
-            oldest = candidate;
-        }
-    }
-    if (oldest == nullptr) {
+    hits_.clear();
+    broadPhase_.Containing(origin, mask, hits_);
+    if (hits_.empty()) {
         return {};
     }
-    return {oldest, origin, -direction, 0.0f};
+    const ProxyHit oldest = *std::min_element(hits_.begin(), hits_.end());
+    return {broadPhase_.Get(oldest.proxy).collider, origin, -direction, 0.0f};
 }
 
 float PhysicsWorld::Reach(Vector2 origin) {
     if (worldBoundsStale_) {
-        worldBounds_ = colliders_.front()->bounds_;
+        worldBounds_ = broadPhase_.Get(colliders_.front()->proxy_).bounds;
         for (const Collider2D* collider : colliders_) {
-            worldBounds_ = worldBounds_.Union(collider->bounds_);
+            worldBounds_ = worldBounds_.Union(broadPhase_.Get(collider->proxy_).bounds);
         }
         worldBoundsStale_ = false;
     }

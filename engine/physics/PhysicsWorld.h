@@ -39,7 +39,7 @@ public:
     // Forgets everything, for a new world.
     void Reset();
 
-    // Colliders on the mask that overlap the shape, in ascending creation order.
+    // Appends the colliders on the mask that overlap the shape, in ascending creation order.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*>& out);
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
 
@@ -73,7 +73,7 @@ private:
     // The union of every collider's bounds, kept for the ray reach.
     Aabb worldBounds_;
     bool worldBoundsStale_ = true;
-    std::vector<Collider2D*> candidates_;
+    std::vector<ProxyHit> hits_;
     std::vector<TouchingPair> touching_;
 };
 
