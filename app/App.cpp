@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "app/ContentTypes.h"
-#include "app/DepthSorting.h"
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
@@ -144,7 +143,6 @@ bool App::SetUp() {
     engine::RunOutcome::Reset();
     engine::RunOutcome::SetLevel(options_.level);
     engine::Time::SetTimeScale(options_.speed);
-    DepthSorting::Install();
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
         BuildEmptyScene();
         return true;

@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameMeasure.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/schedule/FrameLoop.h"
@@ -57,6 +59,44 @@ void BM_BuildFrame(benchmark::State& state) {
     engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_BuildFrame)->Arg(100)->Arg(1000)->Arg(5000);
+
+// A horde: characters of seven parts each under a position-sorted group, the parts two and
+// three levels down as in the zombie templates, and the lawn behind them.
+void BM_BuildFrameGrouped(benchmark::State& state) {
+    constexpr int kParts = 7;
+    const int characters = static_cast<int>(state.range(0));
+    Populate(100);
+    static const auto sprite =
+        engine::Sprite::Create(engine::Texture::Create(32, 32), {0, 0, 32, 32});
+    for (int i = 0; i < characters; ++i) {
+        GameObject* root = GameObject::Create("Zombie");
+        root->transform()->SetPosition(
+            {static_cast<float>(i % 23) * 0.6f - 7.0f, static_cast<float>(i % 5) - 3.3f, 0});
+        auto* group = root->AddComponent<engine::SortingGroup>();
+        group->SetSortingLayerName("Zombies");
+        group->SetSortByPosition(true);
+        GameObject* body = GameObject::Create("Body", root->transform());
+        for (int part = 0; part < kParts; ++part) {
+            GameObject* bone = GameObject::Create("Bone", body->transform());
+            auto* renderer = GameObject::Create("Sprite", bone->transform())
+                                 ->AddComponent<engine::SpriteRenderer>();
+            renderer->SetSprite(sprite.get());
+            renderer->SetSortingLayerName("Zombies");
+            renderer->SetSortingOrder((part * 3) % kParts);
+        }
+    }
+    engine::DrawList list;
+    engine::Frame frame;
+    lawnkeep::bench::MeasureFrames(
+        state, static_cast<int64_t>(characters) * kParts,
+        [&] {
+            engine::Graphics::BuildFrame(list, frame);
+            benchmark::DoNotOptimize(list.commands().data());
+        },
+        "ns_per_part");
+    engine::FrameLoop::Reset();
+}
+BENCHMARK(BM_BuildFrameGrouped)->Arg(500);
 
 // Explosions and sparks: simulation of many particles a frame.
 void BM_Particles(benchmark::State& state) {

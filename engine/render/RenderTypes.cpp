@@ -5,19 +5,22 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
 
-void ReadSortingLayer(Renderer& renderer, const Json& value, ReadContext& context,
+// A renderer's or a sorting group's layer.
+template <class T>
+void ReadSortingLayer(T& sorted, const Json& value, ReadContext& context,
                       const std::string& pointer) {
     if (!value.is_string()) {
         context.Error(pointer, "expected a sorting layer name");
         return;
     }
-    renderer.SetSortingLayerName(value.get<std::string>());
+    sorted.SetSortingLayerName(value.get<std::string>());
 }
 
 // A material is named by its shader: "Custom/ZombieGlowShader".
@@ -38,8 +41,14 @@ void RegisterRenderTypes() {
         .Field("sortingLayers", &SortingLayerList::sortingLayers);
 
     Reflect<Renderer>("Renderer")
-        .Custom("sortingLayerName", ReadSortingLayer)
+        .Custom("sortingLayerName", ReadSortingLayer<Renderer>)
         .Property("sortingOrder", &Renderer::sortingOrder, &Renderer::SetSortingOrder);
+
+    Reflect<SortingGroup>("SortingGroup")
+        .Custom("sortingLayerName", ReadSortingLayer<SortingGroup>)
+        .Property("sortingOrder", &SortingGroup::sortingOrder, &SortingGroup::SetSortingOrder)
+        .Property("sortByPosition", &SortingGroup::sortByPosition,
+                  &SortingGroup::SetSortByPosition);
 
     Reflect<SpriteRenderer>("SpriteRenderer")
         .Base<Renderer>()

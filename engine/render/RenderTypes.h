@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Registers the fields templates and scenes set on SpriteRenderer, Camera and ParticleSystem,
-// and the SortingLayers data asset.
+// Registers the fields templates and scenes set on SpriteRenderer, SortingGroup, Camera and
+// ParticleSystem, and the SortingLayers data asset.
 // Call once at start-up; again is harmless.
 void RegisterRenderTypes();
 

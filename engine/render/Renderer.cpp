@@ -1,9 +1,13 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cmath>
+#include <functional>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayer.h"
 
 namespace engine {
@@ -17,6 +21,107 @@ std::vector<Renderer*>& Live() {
 int LayerPosition(const std::string& name) {
     int index = SortingLayer::IndexOf(name);
     return index >= 0 ? index : SortingLayer::IndexOf("Default");
+}
+
+// A NaN would break the sort's ordering; such an object is drawn as if at the origin.
+float Sortable(float coordinate) {
+    return std::isnan(coordinate) ? 0.0f : coordinate;
+}
+
+// Where a lone renderer, or a whole group with everything in it, goes among the others.
+struct Place {
+    int layer = 0;
+    int order = 0;
+    bool byPosition = false;  // such places follow the others of their layer and order
+    float minusY = 0.0f;      // drawn in ascending order: the higher one first,
+    float minusX = 0.0f;      // then the one further right
+    int64_t created = 0;
+};
+
+struct GroupEntry {
+    const GameObject* owner;
+    Place place;
+};
+
+struct Keyed {
+    Place place;
+    int innerOrder;  // within a group; zero for a lone renderer, whose place is its own
+    int64_t innerCreated;
+    const Renderer* renderer;
+};
+
+// Field by field with early exits: this runs n log n times a frame.
+bool DrawnBefore(const Keyed& a, const Keyed& b) {
+    const Place& p = a.place;
+    const Place& q = b.place;
+    if (p.layer != q.layer) {
+        return p.layer < q.layer;
+    }
+    if (p.order != q.order) {
+        return p.order < q.order;
+    }
+    if (p.byPosition != q.byPosition) {
+        return q.byPosition;
+    }
+    if (p.minusY != q.minusY) {
+        return p.minusY < q.minusY;
+    }
+    if (p.minusX != q.minusX) {
+        return p.minusX < q.minusX;
+    }
+    if (p.created != q.created) {
+        return p.created < q.created;
+    }
+    if (a.innerOrder != b.innerOrder) {
+        return a.innerOrder < b.innerOrder;
+    }
+    return a.innerCreated < b.innerCreated;
+}
+
+bool OwnerBefore(const GroupEntry& entry, const GameObject* owner) {
+    return std::less<const GameObject*>()(entry.owner, owner);
+}
+
+// This frame's groups by their object, so a renderer finds its nearest one with a search per
+// ancestor. Of two groups on one object, the first made counts.
+void IndexGroups(std::vector<GroupEntry>& groups) {
+    groups.clear();
+    for (const SortingGroup* group : SortingGroup::ActiveGroups()) {
+        if (group->IsDestroyed()) {
+            continue;
+        }
+        GroupEntry entry{group->gameObject(), {}};
+        entry.place.layer = LayerPosition(group->sortingLayerName());
+        entry.place.order = group->sortingOrder();
+        entry.place.created = group->GetInstanceID();
+        if (group->sortByPosition()) {
+            const Vector3 at = group->transform()->position();
+            entry.place.byPosition = true;
+            entry.place.minusY = -Sortable(at.y);
+            entry.place.minusX = -Sortable(at.x);
+        }
+        groups.push_back(entry);
+    }
+    std::sort(groups.begin(), groups.end(), [](const GroupEntry& a, const GroupEntry& b) {
+        if (a.owner != b.owner) {
+            return std::less<const GameObject*>()(a.owner, b.owner);
+        }
+        return a.place.created < b.place.created;
+    });
+}
+
+const GroupEntry* NearestGroup(const std::vector<GroupEntry>& groups, const Transform& from) {
+    if (groups.empty()) {
+        return nullptr;
+    }
+    for (const Transform* t = &from; t != nullptr; t = t->parent()) {
+        const GameObject* owner = t->gameObject();
+        auto found = std::lower_bound(groups.begin(), groups.end(), owner, OwnerBefore);
+        if (found != groups.end() && found->owner == owner) {
+            return &*found;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -42,24 +147,30 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::CollectSorted(std::vector<const Renderer*>& out) {
-    struct Keyed {
-        int layer;
-        int order;
-        int64_t created;
-        const Renderer* renderer;
-    };
-    static std::vector<Keyed> keyed;  // kept to draw without allocating every frame
+    // Kept to draw without allocating every frame.
+    static std::vector<GroupEntry> groups;
+    static std::vector<Keyed> keyed;
+    IndexGroups(groups);
     keyed.clear();
     for (const Renderer* renderer : Live()) {
         if (renderer->IsDestroyed()) {
             continue;  // gone at the end of this frame; handles already read as empty
         }
-        keyed.push_back({LayerPosition(renderer->sortingLayerName_), renderer->sortingOrder_,
-                         renderer->GetInstanceID(), renderer});
+        const GroupEntry* group =
+            renderer->JoinsSortingGroup() ? NearestGroup(groups, *renderer->transform()) : nullptr;
+        if (group != nullptr) {
+            keyed.push_back(
+                {group->place, renderer->sortingOrder_, renderer->GetInstanceID(), renderer});
+        } else {
+            Place alone;
+            alone.layer = LayerPosition(renderer->sortingLayerName_);
+            alone.order = renderer->sortingOrder_;
+            alone.created = renderer->GetInstanceID();
+            keyed.push_back({alone, 0, 0, renderer});
+        }
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.layer, a.order, a.created) < std::tie(b.layer, b.order, b.created);
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return DrawnBefore(a, b); });
     out.clear();
     for (const Keyed& entry : keyed) {
         out.push_back(entry.renderer);

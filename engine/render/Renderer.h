@@ -11,7 +11,8 @@ namespace engine {
 class Camera;
 class DrawList;
 
-// Something drawn in the world: placed by sorting layer, then order in layer, then creation.
+// Something drawn in the world: placed by sorting layer, then order in layer, then creation, or,
+// under a SortingGroup that it joins, together with its group (see SortingGroup).
 class Renderer : public Component {
 public:
     Renderer() = default;
@@ -30,6 +31,8 @@ public:
     static void CollectSorted(std::vector<const Renderer*>& out);
 
 protected:
+    // Whether a SortingGroup above this renderer takes it in.
+    virtual bool JoinsSortingGroup() const { return false; }
     void OnEnable() override;
     void OnDisable() override;
 

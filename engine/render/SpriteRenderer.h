@@ -32,6 +32,9 @@ public:
 
     void Draw(const Camera& camera, DrawList& out) const override;
 
+protected:
+    bool JoinsSortingGroup() const override { return true; }
+
 private:
     const Sprite* sprite_ = nullptr;
     std::shared_ptr<const Sprite> ownedSprite_;

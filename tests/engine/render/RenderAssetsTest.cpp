@@ -13,6 +13,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/SpriteRenderer.h"
@@ -106,6 +108,40 @@ TEST_F(RenderAssetsTest, BadRenderFieldsAreErrorsAtTheirPointer) {
     EXPECT_EQ(nullptr, store.Load<GameObject>("Prefabs/Worse"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/components/0/material"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/components/0/sortingLayerName"));
+}
+
+TEST_F(RenderAssetsTest, ATemplatesSortingGroupComesAlongToEachCopy) {
+    Write("Prefabs/Walker.json", R"({"name": "Walker", "components": [
+        {"type": "SortingGroup", "sortingLayerName": "Zombies", "sortingOrder": 3,
+         "sortByPosition": true}],
+        "children": [{"name": "Body", "components": [
+            {"type": "SpriteRenderer", "sortingLayerName": "Zombies", "sortingOrder": 1}]}]})");
+    AssetStore store(root_);
+    GameObject* walker = store.Load<GameObject>("Prefabs/Walker");
+    ASSERT_NE(nullptr, walker);
+    auto* group = walker->GetComponent<engine::SortingGroup>();
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ("Zombies", group->sortingLayerName());
+    EXPECT_EQ(3, group->sortingOrder());
+    EXPECT_TRUE(group->sortByPosition());
+
+    GameObject* front = GameObject::Instantiate(*walker, engine::Vector3{0.0f, -1.0f, 0.0f});
+    GameObject* back = GameObject::Instantiate(*walker, engine::Vector3{0.0f, 1.0f, 0.0f});
+    std::vector<const engine::Renderer*> drawn;
+    engine::Renderer::CollectSorted(drawn);
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_EQ(back, drawn[0]->transform()->parent()->gameObject());
+    EXPECT_EQ(front, drawn[1]->transform()->parent()->gameObject());
+}
+
+TEST_F(RenderAssetsTest, BadSortingGroupFieldsAreErrorsAtTheirPointer) {
+    Write("Prefabs/Bad.json", R"({"components": [
+        {"type": "SortingGroup", "sortingLayerName": 3, "sortByPosition": "yes"}]})");
+    AssetStore store(root_);
+    engine::LogCapture log;
+    EXPECT_EQ(nullptr, store.Load<GameObject>("Prefabs/Bad"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/components/0/sortingLayerName"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/components/0/sortByPosition"));
 }
 
 TEST_F(RenderAssetsTest, TheContentsSortingLayerListComesInForce) {
