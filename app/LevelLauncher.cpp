@@ -1,11 +1,13 @@
 #include "app/LevelLauncher.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/AssetStore.h"
 #include "engine/schedule/FrameLoop.h"
 #include "engine/schedule/Time.h"
+#include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/LevelManager.h"
@@ -64,6 +66,10 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         return false;
     }
     levels->StartGame();
+    // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
+    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
+        sun->StartGenerator();
+    }
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
     if (speed != 1.0f) {
         engine::Time::SetTimeScale(speed);

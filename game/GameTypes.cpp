@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "game/Collectibles/Sunlight.h"
+#include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
@@ -9,9 +11,12 @@
 #include "game/Managers/MapManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/PlantDataSO.h"
+#include "game/Managers/ProjectileManager.h"
+#include "game/Managers/ResourceManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/Zombies/BaseZombie.h"
 
@@ -22,11 +27,16 @@ void RegisterGameTypes() {
     PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
+    ResourceManager::Reflect();
+    Sunlight::Reflect();
+    SunlightGenerator::Reflect();
     GameManagersInitializer::Reflect();
     GridManager::Reflect();
     BasePlant::Reflect();
     PlantShooter::Reflect();
     BaseZombie::Reflect();
+    Projectile::Reflect();
+    ProjectileManager::Reflect();
     ZombieManager::Reflect();
     ZombieSpawner::Reflect();
     ZombieEndGameDetector::Reflect();

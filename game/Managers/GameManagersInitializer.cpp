@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Reflect.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/data/Reflect.h"
 
 namespace lawnkeep {
 
@@ -24,6 +24,8 @@ void GameManagersInitializer::Awake() {
 void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
+    EnsureManagerExists(resourceManager, "ResourceManager");
+    EnsureManagerExists(projectileManager, "ProjectileManager");
     EnsureManagerExists(zombieManager, "ZombieManager");
 }
 
@@ -48,6 +50,8 @@ void GameManagersInitializer::Reflect() {
     engine::Reflect<GameManagersInitializer>("GameManagersInitializer")
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
+        .Field("resourceManager", &GameManagersInitializer::resourceManager)
+        .Field("projectileManager", &GameManagersInitializer::projectileManager)
         .Field("zombieManager", &GameManagersInitializer::zombieManager)
         .Field("gridManager", &GameManagersInitializer::gridManager);
 }

@@ -7,6 +7,8 @@
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ProjectileManager.h"
+#include "game/Managers/ResourceManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Shared/Singleton.h"
 
@@ -20,11 +22,12 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, ResourceManager,
-    // PlantManager, CardManager, ProjectileManager) join this list and InitializeManagers as
-    // they land.
+    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, PlantManager,
+    // CardManager) join this list and InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
+    engine::Handle<ResourceManager> resourceManager;
+    engine::Handle<ProjectileManager> projectileManager;
     engine::Handle<ZombieManager> zombieManager;
     // The level scene's lawn, found if there is one; never created here.
     engine::Handle<GridManager> gridManager;

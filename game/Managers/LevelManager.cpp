@@ -17,6 +17,7 @@
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -394,7 +395,13 @@ void LevelManager::CleanupAllGameObjects() {
             Log::Info("清理了 {0} 个植物", plants.size());
         }
     }
-    // Once bullets land: RecycleProjectile on every Projectile, debug "清理了 {0} 个子弹".
+    const std::vector<Projectile*> bullets = engine::FindObjectsOfType<Projectile>();
+    for (Projectile* bullet : bullets) {
+        bullet->RecycleProjectile();
+    }
+    if (debugMode) {
+        Log::Info("清理了 {0} 个子弹", bullets.size());
+    }
     // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects(),
     // UIManager::ClearTemporaryUI(), and the seed bank's ClearAllCardSlots() with the debug line
     // "已清理卡槽中的所有卡牌".

@@ -10,6 +10,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/ProjectileManager.h"
 #include "game/Plants/BasePlant.h"
 
 namespace lawnkeep {
@@ -179,9 +180,18 @@ void PlantShooter::Shoot() {
     if (!IsBaseActive() || projectileType.empty() || !shootPoint) {
         return;
     }
-    // Once bullets exist: return while ProjectileManager::Instance() is null; else FireProjectile(
-    // projectileType, shootPoint->position(), rotation), for a shotgun once per bullet with
-    // ShotgunRotation(i), otherwise with shootPoint->rotation().
+    ProjectileManager* projectiles = ProjectileManager::Instance();
+    if (projectiles == nullptr) {
+        return;
+    }
+    const engine::Vector3 muzzle = shootPoint->position();
+    if (isShotgun) {
+        for (int32_t i = 0; i < ShotgunProjectileCount(); ++i) {
+            projectiles->FireProjectile(projectileType, muzzle, ShotgunRotation(i));
+        }
+    } else {
+        projectiles->FireProjectile(projectileType, muzzle, shootPoint->rotation());
+    }
     // AudioManager::Instance()->PlaySFX(shootSoundName, 1.0f) when the name is set, once audio
     // exists.
     // EffectManager::Instance()->PlayEffect(shootEffectName, shootPoint position and rotation,

@@ -95,11 +95,11 @@ TEST_F(ExecutableTest, AwaitingAnOutcomeThatNeverComesIsAFailure) {
     EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=600.00"));
 }
 
+// Each run has a fresh data folder: the sun balance is kept between runs of one player.
 TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed) {
-    const std::string arguments =
-        "--headless --level 1 --until defeat --seed 11 --data-dir " + Quoted("data");
-    Outcome first = Run(arguments);
-    Outcome again = Run(arguments);
+    const std::string arguments = "--headless --level 1 --until defeat --seed 11 --data-dir ";
+    Outcome first = Run(arguments + Quoted("data-first"));
+    Outcome again = Run(arguments + Quoted("data-again"));
 
     EXPECT_EQ(1, first.exitCode) << first.all;
     EXPECT_NE(std::string::npos, first.all.find("僵尸已入侵，游戏结束！")) << first.all;
@@ -107,6 +107,20 @@ TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(0u, lines.back().rfind("result: defeat level=1 time=", 0)) << lines.back();
     EXPECT_EQ(first.all, again.all);
+}
+
+TEST_F(ExecutableTest, TheSunBalanceCarriesOverToTheNextRun) {
+    const std::string arguments =
+        "--headless --level 1 --until 15 --seed 11 --data-dir " + Quoted("data");
+    auto sunOf = [](const Outcome& run) {
+        const std::string line = Lines(run.out).back();
+        const size_t at = line.find("sun=");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 4));
+    };
+    const int first = sunOf(Run(arguments));
+    const int second = sunOf(Run(arguments));
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
 }
 
 TEST_F(ExecutableTest, ALevelThatDoesNotExistIsReportedAndNothingComes) {

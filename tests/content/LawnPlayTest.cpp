@@ -59,6 +59,7 @@ TEST_F(LawnPlayTest, AZombieWalksUpToTheShooterWhichAttacksUntilItIsEaten) {
     GameObject* plant = Plant({8, kRow});
     ASSERT_NE(nullptr, plant);
     engine::Handle<GameObject> planted(plant);
+    plant->GetComponent<PlantShooter>()->projectileType.clear();  // unarmed: it must be eaten
     auto* plantAnimator = plant->GetComponent<Animator>();
     BaseZombie* zombie = Spawn("NormalZombie");
     ASSERT_NE(nullptr, zombie);

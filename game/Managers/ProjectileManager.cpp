@@ -1,0 +1,158 @@
+#include "game/Managers/ProjectileManager.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetStore.h"
+#include "engine/data/Reflect.h"
+#include "game/Managers/ObjectPoolManager.h"
+#include "game/Projectiles/Projectile.h"
+
+namespace lawnkeep {
+
+using engine::GameObject;
+using engine::Log;
+
+namespace {
+
+constexpr int kPoolServiceRetries = 10;
+constexpr float kPoolServiceRetryDelay = 0.1f;
+
+// ASCII only: bytes of other scripts pass unchanged.
+void AssignLowerCase(std::string& out, std::string_view text) {
+    out.assign(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+}
+
+}  // namespace
+
+void ProjectileManager::Awake() {
+    if (!ClaimInstance()) {
+        return;
+    }
+    projectilePrefabs_.clear();
+    LoadProjectilePrefabs();
+}
+
+void ProjectileManager::Start() {
+    StartCoroutine(WaitForObjectPoolManager());
+}
+
+void ProjectileManager::OnDestroy() {
+    projectilePrefabs_.clear();
+}
+
+void ProjectileManager::LoadProjectilePrefabs() {
+    if (debugMode) {
+        Log::Info("开始加载子弹资源...");
+    }
+    engine::AssetStore* store = engine::AssetStore::Main();
+    if (store == nullptr) {
+        Log::Error(std::string("无法加载子弹预制体: 资源库不可用 ") + PROJECTILES_PATH);
+        return;
+    }
+    const std::vector<GameObject*> loaded = store->LoadAll<GameObject>(PROJECTILES_PATH);
+    if (debugMode) {
+        Log::Info("从 {0} 加载子弹预制体: {1} 个", PROJECTILES_PATH, loaded.size());
+    }
+    for (GameObject* prefab : loaded) {
+        if (prefab == nullptr || prefab->IsDestroyed()) {
+            continue;
+        }
+        std::string key;
+        AssignLowerCase(key, prefab->name());
+        if (projectilePrefabs_.count(key) != 0) {
+            Log::Warning("子弹 " + key + " 已存在，跳过重复项");
+            continue;
+        }
+        if (debugMode) {
+            Log::Info("加载子弹: " + key);
+        }
+        projectilePrefabs_.emplace(std::move(key), prefab);
+    }
+}
+
+engine::Routine ProjectileManager::WaitForObjectPoolManager() {
+    for (int tries = 0; tries < kPoolServiceRetries && ObjectPoolManager::Instance() == nullptr;
+         ++tries) {
+        co_await engine::WaitForSeconds{kPoolServiceRetryDelay};
+    }
+    if (ObjectPoolManager::Instance() == nullptr) {
+        // Pools are then made on first use, with the pool service's defaults.
+        Log::Warning("ProjectileManager无法找到ObjectPoolManager实例");
+        co_return;
+    }
+    WarmUpPools();
+    if (debugMode) {
+        Log::Info("ProjectileManager成功连接到ObjectPoolManager");
+    }
+}
+
+void ProjectileManager::WarmUpPools() {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        Log::Warning("无法预热子弹对象池: ObjectPoolManager不可用");
+        return;
+    }
+    for (const auto& [key, prefab] : projectilePrefabs_) {
+        GameObject* bullet = prefab.Get();
+        if (bullet == nullptr) {
+            continue;
+        }
+        // Sizes of 0 take the pool service's defaults.
+        if (const auto* settings = bullet->GetComponent<Projectile>()) {
+            pools->CreatePool(bullet, settings->poolInitSize, 0, settings->poolExpandSize, true);
+            if (debugMode) {
+                Log::Info("为子弹 " + key + " 创建对象池 - " +
+                          fmt::format("初始大小: {0}, 最大大小: 0, 扩展大小: {1}",
+                                      settings->poolInitSize, settings->poolExpandSize));
+            }
+        } else {
+            pools->CreatePool(bullet, 0, 0, 0, true);
+            if (debugMode) {
+                Log::Info("为子弹 " + key + " 创建对象池 - 使用默认参数");
+            }
+        }
+    }
+    if (debugMode) {
+        Log::Info("已为 {0} 种子弹预热对象池", projectilePrefabs_.size());
+    }
+}
+
+GameObject* ProjectileManager::FireProjectile(std::string_view projectileType,
+                                              const engine::Vector3& position, float rotation) {
+    AssignLowerCase(keyScratch_, projectileType);
+    const auto entry = projectilePrefabs_.find(keyScratch_);
+    if (entry == projectilePrefabs_.end()) {
+        Log::Warning("子弹类型 " + keyScratch_ + " 不存在");
+        return nullptr;
+    }
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        Log::Warning("无法发射子弹: ObjectPoolManager不可用");
+        return nullptr;
+    }
+    GameObject* bullet = pools->GetObjectFromPool(entry->second.Get());
+    if (bullet == nullptr) {
+        return nullptr;  // the pool service has said why
+    }
+    bullet->transform()->SetPosition(position);
+    bullet->transform()->SetRotation(rotation);
+    // Activation set off with the pose of its last flight; this one leaves from here.
+    if (auto* projectile = bullet->GetComponent<Projectile>()) {
+        projectile->StartFlight();
+    }
+    return bullet;
+}
+
+void ProjectileManager::Reflect() {
+    engine::Reflect<ProjectileManager>("ProjectileManager")
+        .Field("debugMode", &ProjectileManager::debugMode);
+}
+
+}  // namespace lawnkeep

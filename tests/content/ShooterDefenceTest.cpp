@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectQuery.h"
+#include "engine/core/SceneManager.h"
+#include "engine/schedule/FrameLoop.h"
+#include "game/Managers/GridManager.h"
+#include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ProjectileManager.h"
+#include "game/Managers/ZombieManager.h"
+#include "game/Plants/BasePlant.h"
+#include "game/Projectiles/Projectile.h"
+#include "game/Spawners/ZombieSpawner.h"
+#include "game/Zombies/BaseZombie.h"
+#include "tests/content/ContentWorld.h"
+
+namespace lawnkeep {
+namespace {
+
+using engine::FrameLoop;
+using engine::GameObject;
+
+constexpr int kRow = 1;
+constexpr int kFramesPerSecond = 60;
+
+// The real level scene, its managers and the real pea.
+class ShooterDefenceTest : public testing::ContentWorld {
+protected:
+    void SetUp() override {
+        ContentWorld::SetUp();
+        engine::SceneManager::LoadScene("GameScene");
+        FrameLoop::Step();
+        ASSERT_NE(GridManager::Instance(), nullptr);
+        ASSERT_NE(ProjectileManager::Instance(), nullptr);
+        spawner = engine::FindObjectOfType<ZombieSpawner>();
+        ASSERT_NE(spawner, nullptr);
+    }
+
+    ZombieSpawner* spawner = nullptr;
+};
+
+TEST_F(ShooterDefenceTest, AShooterNextToTheHouseKillsAZombieOfItsLaneBeforeItArrives) {
+    GameObject* prefab = store->Load<GameObject>("Prefabs/Plants/Shooter");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* plant = engine::Object::Instantiate(*prefab);
+    ASSERT_TRUE(GridManager::Instance()->PlacePlant({0, kRow}, plant));
+    GameObject* spawned = spawner->SpawnZombieAtPoint("NormalZombie", kRow);
+    ASSERT_NE(spawned, nullptr);
+    auto* zombie = spawned->GetComponent<BaseZombie>();
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    const int idleZombies = pools->IdleCount("NormalZombie");
+
+    ASSERT_TRUE(FrameLoop::RunUntil([&] { return zombie->IsDead(); }, 40 * kFramesPerSecond));
+
+    const float plantX = plant->transform()->position().x;
+    EXPECT_GT(zombie->transform()->position().x, plantX + 2.0f) << "dead well before the plant";
+    EXPECT_EQ(plant->GetComponent<BasePlant>()->hitPoints, BasePlant::MAX_HIT_POINTS);
+    EXPECT_EQ(ZombieManager::Instance()->GetDefeatedZombiesCount(), 1);
+
+    ASSERT_TRUE(FrameLoop::RunUntil([&] { return !spawned->activeSelf(); }, 3 * kFramesPerSecond));
+    EXPECT_EQ(pools->IdleCount("NormalZombie"), idleZombies + 1) << "back in its pool";
+    // With nothing left to shoot at, the shots in the air run out their lifetime.
+    FrameLoop::Run(6 * kFramesPerSecond);
+    EXPECT_TRUE(engine::FindObjectsOfType<Projectile>().empty());
+    EXPECT_GT(pools->IdleCount("Pea"), 0);
+}
+
+}  // namespace
+}  // namespace lawnkeep
