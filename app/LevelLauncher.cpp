@@ -4,14 +4,11 @@
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/data/AssetStore.h"
 #include "engine/schedule/FrameLoop.h"
 #include "engine/schedule/Time.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/GameManager.h"
-#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/LevelManager.h"
-#include "game/Managers/MapManager.h"
 
 namespace lawnkeep {
 
@@ -47,16 +44,8 @@ void LevelLauncher::StepPending() {
     StartLevel(level, pendingSpeed_);
 }
 
+// The level's map comes with GameManager::StartGame, as it will from the level menu.
 bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
-    engine::AssetStore* store = engine::AssetStore::Main();
-    const LevelConfigSO* config =
-        store != nullptr ? store->Load<LevelConfigSO>(LevelConfigSO::AssetPath(levelIndex))
-                         : nullptr;
-    if (config != nullptr) {
-        if (MapManager* map = MapManager::Instance()) {
-            config->isNightMode ? map->SetNightScene() : map->SetDayScene();
-        }
-    }
     if (GameManager* game = GameManager::Instance()) {
         game->StartGame(levelIndex);
     }
