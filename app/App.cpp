@@ -11,6 +11,7 @@
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
+#include "app/TapTarget.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -20,8 +21,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/RunOutcome.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/NullBackend.h"
@@ -112,10 +111,7 @@ bool App::SetUp() {
     }
 
     engine::Input::EnsureRegistered();
-    engine::Input::SetTapTargetQuery([](engine::Vector2 point) -> engine::GameObject* {
-        engine::Collider2D* collider = engine::Physics2D::TopmostColliderAt(point);
-        return collider != nullptr ? collider->gameObject() : nullptr;
-    });
+    engine::Input::SetTapTargetQuery(TapTargetAt);
     if (!options_.scriptFile.empty()) {
         std::optional<engine::InputScript> script = engine::InputScript::Load(options_.scriptFile);
         if (!script) {
