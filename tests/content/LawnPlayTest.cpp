@@ -14,7 +14,7 @@
 #include "game/Plants/PlantShooter.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/Zombies/BaseZombie.h"
-#include "tests/content/ContentWorld.h"
+#include "tests/content/LevelSceneWorld.h"
 
 namespace lawnkeep {
 namespace {
@@ -26,37 +26,14 @@ using engine::GameObject;
 constexpr int kRow = 2;
 constexpr int kFramesPerSecond = 60;
 
-// The real level scene with its managers up, and a shooter planted at the far end of a lane.
-class LawnPlayTest : public testing::ContentWorld {
+// Zombies walk down one lane towards shooters planted at its far end.
+class LawnPlayTest : public testing::LevelSceneWorld {
 protected:
-    void SetUp() override {
-        ContentWorld::SetUp();
-        engine::SceneManager::LoadScene("GameScene");
-        FrameLoop::Step();  // the catalogue loads its templates before the first frame's end
-        ASSERT_NE(nullptr, GridManager::Instance());
-        spawner = engine::FindObjectOfType<ZombieSpawner>();
-        ASSERT_NE(nullptr, spawner);
-    }
-
-    GameObject* Plant(GridPosition cell) {
-        GameObject* prefab = store->Load<GameObject>("Prefabs/Plants/Shooter");
-        if (prefab == nullptr) {
-            return nullptr;
-        }
-        GameObject* plant = engine::Object::Instantiate(*prefab);
-        return GridManager::Instance()->PlacePlant(cell, plant) ? plant : nullptr;
-    }
-
-    BaseZombie* Spawn(const char* kind) {
-        GameObject* zombie = spawner->SpawnZombieAtPoint(kind, kRow);
-        return zombie != nullptr ? zombie->GetComponent<BaseZombie>() : nullptr;
-    }
-
-    ZombieSpawner* spawner = nullptr;
+    BaseZombie* Spawn(const char* kind) { return LevelSceneWorld::Spawn(kind, kRow); }
 };
 
 TEST_F(LawnPlayTest, AZombieWalksUpToTheShooterWhichAttacksUntilItIsEaten) {
-    GameObject* plant = Plant({8, kRow});
+    GameObject* plant = PlantAShooter({8, kRow});
     ASSERT_NE(nullptr, plant);
     engine::Handle<GameObject> planted(plant);
     plant->GetComponent<PlantShooter>()->projectileType.clear();  // unarmed: it must be eaten
@@ -87,7 +64,7 @@ TEST_F(LawnPlayTest, AZombieWalksUpToTheShooterWhichAttacksUntilItIsEaten) {
 }
 
 TEST_F(LawnPlayTest, TheShooterIgnoresZombiesOfOtherLanes) {
-    GameObject* plant = Plant({8, kRow + 1});
+    GameObject* plant = PlantAShooter({8, kRow + 1});
     ASSERT_NE(nullptr, plant);
     BaseZombie* zombie = Spawn("NormalZombie");
     ASSERT_NE(nullptr, zombie);

@@ -14,7 +14,7 @@
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/Zombies/BaseZombie.h"
-#include "tests/content/ContentWorld.h"
+#include "tests/content/LevelSceneWorld.h"
 
 namespace lawnkeep {
 namespace {
@@ -26,29 +26,20 @@ constexpr int kRow = 1;
 constexpr int kFramesPerSecond = 60;
 
 // The real level scene, its managers and the real pea.
-class ShooterDefenceTest : public testing::ContentWorld {
+class ShooterDefenceTest : public testing::LevelSceneWorld {
 protected:
     void SetUp() override {
-        ContentWorld::SetUp();
-        engine::SceneManager::LoadScene("GameScene");
-        FrameLoop::Step();
-        ASSERT_NE(GridManager::Instance(), nullptr);
+        LevelSceneWorld::SetUp();
         ASSERT_NE(ProjectileManager::Instance(), nullptr);
-        spawner = engine::FindObjectOfType<ZombieSpawner>();
-        ASSERT_NE(spawner, nullptr);
     }
-
-    ZombieSpawner* spawner = nullptr;
 };
 
 TEST_F(ShooterDefenceTest, AShooterNextToTheHouseKillsAZombieOfItsLaneBeforeItArrives) {
-    GameObject* prefab = store->Load<GameObject>("Prefabs/Plants/Shooter");
-    ASSERT_NE(prefab, nullptr);
-    GameObject* plant = engine::Object::Instantiate(*prefab);
-    ASSERT_TRUE(GridManager::Instance()->PlacePlant({0, kRow}, plant));
-    GameObject* spawned = spawner->SpawnZombieAtPoint("NormalZombie", kRow);
-    ASSERT_NE(spawned, nullptr);
-    auto* zombie = spawned->GetComponent<BaseZombie>();
+    GameObject* plant = PlantAShooter({0, kRow});
+    ASSERT_NE(plant, nullptr);
+    BaseZombie* zombie = Spawn("NormalZombie", kRow);
+    ASSERT_NE(zombie, nullptr);
+    GameObject* spawned = zombie->gameObject();
     ObjectPoolManager* pools = ObjectPoolManager::Instance();
     const int idleZombies = pools->IdleCount("NormalZombie");
 
