@@ -13,9 +13,11 @@
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Input.h"
@@ -28,8 +30,6 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 
 namespace fs = std::filesystem;
 

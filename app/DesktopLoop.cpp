@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/RunLimit.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
 #include "engine/input/SdlEventPump.h"
 #include "engine/render/Graphics.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 
 namespace lawnkeep {
 

@@ -1,11 +1,11 @@
 #include "app/LevelLauncher.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"

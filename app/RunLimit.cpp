@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace lawnkeep {
 

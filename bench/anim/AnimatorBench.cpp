@@ -8,9 +8,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace {
 

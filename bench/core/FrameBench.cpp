@@ -2,9 +2,9 @@
 
 #include "bench/support/FrameMeasure.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "bench/support/FrameMeasure.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/schedule/FrameLoop.h"
 #include "game/Managers/ObjectPoolManager.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "app/ContentTypes.h"
 #include "bench/support/FrameMeasure.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Projectiles/Projectile.h"

@@ -7,6 +7,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/schedule/FrameLoop.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -12,7 +13,6 @@
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/schedule/FrameLoop.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

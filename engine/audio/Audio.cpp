@@ -6,9 +6,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

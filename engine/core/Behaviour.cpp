@@ -1,9 +1,9 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/BehaviourList.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
-#include "engine/schedule/BehaviourList.h"
-#include "engine/schedule/RoutineScheduler.h"
 
 namespace engine {
 

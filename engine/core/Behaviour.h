@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/schedule/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

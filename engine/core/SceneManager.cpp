@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/schedule/FrameLoop.h"
 
 namespace engine {
 namespace {

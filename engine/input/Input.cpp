@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 
 namespace engine {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
-#include "engine/schedule/FrameLoop.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"

@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
-#include "engine/schedule/Time.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/ObjectPoolManager.h"
 

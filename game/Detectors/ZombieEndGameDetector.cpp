@@ -1,11 +1,11 @@
 #include "game/Detectors/ZombieEndGameDetector.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/RunOutcome.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/schedule/Time.h"
 #include "game/Managers/GameManager.h"
 
 namespace lawnkeep {

@@ -8,7 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
-#include "engine/schedule/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Shared/Singleton.h"
 #include "game/Spawners/ZombieSpawner.h"

@@ -8,8 +8,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
-#include "engine/schedule/Routine.h"
 #include "game/Shared/Singleton.h"
 
 namespace lawnkeep {

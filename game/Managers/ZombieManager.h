@@ -9,8 +9,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
-#include "engine/schedule/Routine.h"
 #include "game/Shared/Singleton.h"
 
 namespace lawnkeep {

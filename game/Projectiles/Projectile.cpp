@@ -5,11 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/schedule/Time.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Shared/DamageRounding.h"
 #include "game/Zombies/BaseZombie.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

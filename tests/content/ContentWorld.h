@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ContentTypes.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/data/AssetStore.h"
 #include "engine/render/SortingLayerList.h"
-#include "engine/schedule/FrameLoop.h"
 
 namespace lawnkeep::testing {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
 #include "game/Managers/GridManager.h"
 #include "game/Shared/GridPosition.h"
 #include "game/Spawners/ZombieSpawner.h"

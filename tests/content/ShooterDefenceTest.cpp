@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ProjectileManager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/schedule/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 
 namespace lawnkeep::testing {
 

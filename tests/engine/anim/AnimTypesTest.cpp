@@ -7,9 +7,9 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/AssetStore.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/anim/AnimationSpriteSetter.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 #include "tests/support/WorldTest.h"
 

@@ -7,10 +7,10 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

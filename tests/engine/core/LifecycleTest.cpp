@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

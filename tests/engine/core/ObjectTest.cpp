@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/RoutineScheduler.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/Camera.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

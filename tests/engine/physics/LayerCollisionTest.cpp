@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

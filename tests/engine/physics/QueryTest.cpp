@@ -6,10 +6,10 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/engine/physics/PhysicsObjects.h"
 #include "tests/support/WorldTest.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "tests/engine/physics/PhysicsObjects.h"
 #include "tests/support/WorldTest.h"
 

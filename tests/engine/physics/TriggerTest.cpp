@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/engine/physics/PhysicsObjects.h"
 #include "tests/support/WorldTest.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"

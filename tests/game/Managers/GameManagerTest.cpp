@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
 #include "engine/input/Input.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/GameTypes.h"
 #include "game/Managers/MapManager.h"
 #include "game/Managers/ObjectPoolManager.h"
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace {
 

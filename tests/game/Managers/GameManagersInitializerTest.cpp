@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
-#include "engine/schedule/FrameLoop.h"
 #include "game/Managers/GridManager.h"
 #include "game/Plants/BasePlantExtensions.h"
 #include "tests/support/WorldTest.h"

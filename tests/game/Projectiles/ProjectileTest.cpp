@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Zombies/BaseZombie.h"
-#include "tests/game/Zombies/ZombieTestScene.h"
+#include "tests/game/support/ZombieTestScene.h"
 
 namespace lawnkeep {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
-#include "tests/game/Zombies/ZombieTestScene.h"
+#include "tests/game/support/ZombieTestScene.h"
 
 namespace lawnkeep {
 namespace {

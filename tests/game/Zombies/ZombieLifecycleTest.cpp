@@ -4,7 +4,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Object.h"
 #include "game/Zombies/BaseZombie.h"
-#include "tests/game/Zombies/ZombieTestScene.h"
+#include "tests/game/support/ZombieTestScene.h"
 
 namespace lawnkeep {
 namespace {

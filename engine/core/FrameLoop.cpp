@@ -1,11 +1,11 @@
-#include "engine/schedule/FrameLoop.h"
+#include "engine/core/FrameLoop.h"
 
 #include <vector>
 
+#include "engine/core/BehaviourList.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
-#include "engine/schedule/BehaviourList.h"
-#include "engine/schedule/RoutineScheduler.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {

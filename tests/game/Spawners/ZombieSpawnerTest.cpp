@@ -7,7 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "game/Spawners/ZombieSpawner.h"
-#include "tests/game/Waves/WavesWorldTest.h"
+#include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ResourceManager.h"
-#include "tests/game/Economy/EconomyWorldTest.h"
+#include "tests/game/support/EconomyWorldTest.h"
 
 namespace lawnkeep {
 namespace {
@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         PreferenceWorldTest::SetUp();
         RegisterContentTypes();
-        store = &engine::AssetStore::Initialize(LAWNKEEP_ECONOMY_CONTENT);
+        store = &engine::AssetStore::Initialize(LAWNKEEP_TEST_CONTENT_DIR);
     }
     void TearDown() override {
         PreferenceWorldTest::TearDown();

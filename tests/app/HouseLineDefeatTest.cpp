@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#ifdef LAWNKEEP_EXECUTABLE
+#if defined(LAWNKEEP_EXECUTABLE)
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_P(HouseLineDefeatTest, ALevelWithoutDefendersIsLostAtTheHouseLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, HouseLineDefeatTest,
-                         ::testing::Values(LAWNKEEP_WAVES_FIXTURES, LAWNKEEP_GAME_CONTENT));
+                         ::testing::Values(LAWNKEEP_WAVES_FIXTURES, LAWNKEEP_TEST_CONTENT_DIR));
 
 }  // namespace
 

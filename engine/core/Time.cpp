@@ -1,4 +1,4 @@
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

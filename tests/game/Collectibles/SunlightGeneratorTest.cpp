@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/render/Camera.h"
-#include "tests/game/Economy/EconomyWorldTest.h"
+#include "tests/game/support/EconomyWorldTest.h"
 
 namespace lawnkeep {
 namespace {

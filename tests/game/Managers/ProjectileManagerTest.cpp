@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/GameTypes.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/ObjectPoolManager.h"

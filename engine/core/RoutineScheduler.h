@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/schedule/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 

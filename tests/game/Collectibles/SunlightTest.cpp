@@ -16,7 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
-#include "tests/game/Economy/EconomyWorldTest.h"
+#include "tests/game/support/EconomyWorldTest.h"
 
 namespace lawnkeep {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/GameTypes.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/ObjectPoolManager.h"
@@ -18,7 +18,7 @@
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/Zombies/BaseZombie.h"
 #include "tests/engine/data/ContentFolder.h"
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace lawnkeep::testing {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
 #include "engine/input/RunOutcome.h"
-#include "engine/schedule/FrameLoop.h"
 #include "game/GameTypes.h"
 #include "tests/engine/data/ContentFolder.h"
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace lawnkeep {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/schedule/Coroutine.h"
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 

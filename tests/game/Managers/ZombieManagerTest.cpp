@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/Managers/ZombieManager.h"
-#include "tests/game/Waves/WavesWorldTest.h"
+#include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
 namespace {

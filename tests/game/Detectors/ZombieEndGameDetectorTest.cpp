@@ -10,7 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/GameManager.h"
-#include "tests/game/Waves/WavesWorldTest.h"
+#include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/schedule/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <exception>
 
 #include "engine/core/Log.h"
-#include "engine/schedule/RoutineScheduler.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 

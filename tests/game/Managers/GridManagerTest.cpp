@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/schedule/FrameLoop.h"
 #include "tests/support/WorldTest.h"
 
 namespace lawnkeep {

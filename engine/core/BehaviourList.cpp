@@ -1,4 +1,4 @@
-#include "engine/schedule/BehaviourList.h"
+#include "engine/core/BehaviourList.h"
 
 #include <algorithm>
 

@@ -2,19 +2,19 @@
 
 #include <memory>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/schedule/FrameLoop.h"
-#include "engine/schedule/Time.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ResourceManager.h"
-#include "tests/game/Managers/PreferenceWorldTest.h"
+#include "tests/game/support/PreferenceWorldTest.h"
 
 namespace lawnkeep::testing {
 

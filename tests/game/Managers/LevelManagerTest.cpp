@@ -10,7 +10,7 @@
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
-#include "tests/game/Waves/WavesWorldTest.h"
+#include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
 namespace {

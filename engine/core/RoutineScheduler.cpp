@@ -1,9 +1,9 @@
-#include "engine/schedule/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
-#include "engine/schedule/Time.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
