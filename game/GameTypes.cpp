@@ -16,6 +16,8 @@
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
+#include "game/Plants/PotatoMine.h"
+#include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/Zombies/BaseZombie.h"
@@ -34,6 +36,8 @@ void RegisterGameTypes() {
     GridManager::Reflect();
     BasePlant::Reflect();
     PlantShooter::Reflect();
+    SunlightProducer::Reflect();
+    PotatoMine::Reflect();
     BaseZombie::Reflect();
     Projectile::Reflect();
     ProjectileManager::Reflect();

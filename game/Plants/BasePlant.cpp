@@ -9,6 +9,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Managers/GridManager.h"
 #include "game/Plants/PlantShooter.h"
+#include "game/Plants/PotatoMine.h"
 
 namespace lawnkeep {
 
@@ -50,7 +51,9 @@ void BasePlant::OnPositionChanged() {
         shooter->ForceDetectZombies();
     }
     // ElectricRangePlant: stop its attack routine and start it again, once it exists.
-    // PotatoMine::HandlePositionChange(), once it exists.
+    if (PotatoMine* mine = GetComponent<PotatoMine>()) {
+        mine->HandlePositionChange();
+    }
 }
 
 bool BasePlant::TakeDamage(int32_t damageAmount) {

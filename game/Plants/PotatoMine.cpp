@@ -1,0 +1,165 @@
+#include "game/Plants/PotatoMine.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderer.h"
+#include "game/Managers/GridManager.h"
+#include "game/Plants/BasePlant.h"
+#include "game/Zombies/BaseZombie.h"
+
+namespace lawnkeep {
+
+using engine::Physics2D;
+
+void PotatoMine::Awake() {
+    plantBase_ = GetComponent<BasePlant>();
+    if (zombieLayer == engine::LayerMask()) {
+        zombieLayer = engine::LayerMask::GetMask({"Zombie"});
+    }
+}
+
+void PotatoMine::OnEnable() {
+    StartWatch();
+}
+
+void PotatoMine::Start() {
+    if (armingTime <= 0.0f) {
+        Arm();
+    }
+    StartWatch();
+}
+
+void PotatoMine::OnDisable() {
+    StopWatch();
+}
+
+// Arming runs on game time and only while the mine is switched on.
+void PotatoMine::Update() {
+    if (isArmed_ || isExploded_) {
+        return;
+    }
+    armingTimer_ += engine::Time::deltaTime();
+    if (armingTimer_ >= armingTime) {
+        Arm();
+    }
+}
+
+void PotatoMine::Arm() {
+    isArmed_ = true;
+    if (auto* animator = GetComponent<engine::Animator>();
+        animator != nullptr && animator->HasParameter(ARMED_PARAMETER)) {
+        animator->SetBool(ARMED_PARAMETER, true);
+    }
+}
+
+void PotatoMine::HandlePositionChange() {
+    StopWatch();
+    StartWatch();
+}
+
+void PotatoMine::StartWatch() {
+    if (!detectionCoroutine_.IsRunning()) {
+        detectionCoroutine_ = StartCoroutine(Watch());
+    }
+}
+
+void PotatoMine::StopWatch() {
+    if (detectionCoroutine_) {
+        StopCoroutine(detectionCoroutine_);
+        detectionCoroutine_ = {};
+    }
+}
+
+// Any collider on the zombie layers sets it off, living zombie or not.
+engine::Routine PotatoMine::Watch() {
+    while (true) {
+        const BasePlant* base = plantBase_.Get();
+        if (isExploded_ || base == nullptr || base->hitPoints <= 0) {
+            co_return;
+        }
+        if (isArmed_ &&
+            Physics2D::OverlapCircle(transform()->position(), TRIGGER_RADIUS, zombieLayer)) {
+            Explode();
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void PotatoMine::Explode() {
+    isExploded_ = true;
+    // AudioManager::Instance()->PlaySFX(explosionSoundName, 1.0f), once audio exists.
+    // EffectManager::Instance()->PlayEffect(explosionEffectKey, position + effectOffset, no
+    // rotation, no parent, false, EFFECT_TIME) when the key is set, once effects exist.
+    DamageZombiesInRange();
+    if (GridManager* grid = GridManager::Instance()) {
+        const GridPosition cell = grid->WorldToGridPosition(transform()->position());
+        grid->RemovePlant(cell);
+        engine::Log::Info("土豆雷爆炸，已清除格子 {0} 的占用状态", cell);
+    }
+    StartCoroutine(SelfDestruct());
+}
+
+// Zombies of the neighbouring rows inside the radius are hit as well.
+void PotatoMine::DamageZombiesInRange() const {
+    for (engine::Collider2D* collider :
+         Physics2D::OverlapCircleAll(transform()->position(), explosionRadius, zombieLayer)) {
+        if (auto* zombie = collider->gameObject()->GetComponent<BaseZombie>()) {
+            zombie->SetCharred();
+            zombie->TakeDamage(explosionDamage, true);
+        }
+    }
+}
+
+engine::Routine PotatoMine::SelfDestruct() {
+    SwitchOffEverythingElse();
+    co_await engine::WaitForSeconds{SELF_DESTRUCT_DELAY};
+    if (GridManager* grid = GridManager::Instance()) {
+        const GridPosition cell = grid->WorldToGridPosition(transform()->position());
+        // The cell was free for the last 1.5 s: a plant set there since then keeps it.
+        const engine::GameObject* standing = grid->GetPlantAt(cell);
+        if (standing == nullptr || standing == gameObject()) {
+            grid->RemovePlant(cell);
+            engine::Log::Info("土豆雷销毁前再次清除格子 {0} 的占用状态", cell);
+        }
+    }
+    engine::Object::Destroy(gameObject());
+}
+
+// Hidden and inert while it waits to go: no collider, no plant base, no animation, no picture.
+// Every part of the cut-out is hidden, not only a sprite on the root.
+void PotatoMine::SwitchOffEverythingElse() {
+    for (auto* collider : gameObject()->GetComponentsInChildren<engine::Collider2D>(true)) {
+        collider->SetEnabled(false);
+    }
+    for (auto* behaviour : gameObject()->GetComponentsInChildren<engine::Behaviour>(true)) {
+        if (behaviour != this) {
+            behaviour->SetEnabled(false);
+        }
+    }
+    for (auto* animator : gameObject()->GetComponentsInChildren<engine::Animator>(true)) {
+        animator->SetEnabled(false);
+    }
+    for (auto* renderer : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
+        renderer->SetEnabled(false);
+    }
+}
+
+void PotatoMine::Reflect() {
+    engine::Reflect<PotatoMine>("PotatoMine")
+        .Field("explosionRadius", &PotatoMine::explosionRadius)
+        .Field("explosionDamage", &PotatoMine::explosionDamage)
+        .Field("zombieLayer", &PotatoMine::zombieLayer)
+        .Field("explosionEffectKey", &PotatoMine::explosionEffectKey)
+        .Field("effectOffset", &PotatoMine::effectOffset)
+        .Field("explosionSoundName", &PotatoMine::explosionSoundName)
+        .Field("armingTime", &PotatoMine::armingTime);
+}
+
+}  // namespace lawnkeep
