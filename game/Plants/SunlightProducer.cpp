@@ -111,9 +111,8 @@ engine::Routine SunlightProducer::AnimateSunlight(Handle<GameObject> token, Vect
 
 // Drops the token, and every token that no longer exists (null forgets only those).
 void SunlightProducer::Forget(const GameObject* token) {
-    std::erase_if(activeSunlights_, [token](const Handle<GameObject>& held) {
-        return !held || held.Get() == token;
-    });
+    std::erase_if(activeSunlights_,
+                  [token](const Handle<GameObject>& held) { return !held || held.Get() == token; });
 }
 
 // A token caught mid-arc stays where it is and floats from there: set up afresh at that point,

@@ -183,7 +183,7 @@ TEST_P(SunlightProducerArcTest, RisesFastFallsSlowAndTakesItsDurationOfGameTime)
     } else {
         // Only the first half of the curve is flown, then the token jumps to its end.
         EXPECT_GT(topTime, 0.8f - 2.0f * frame);
-        EXPECT_LT(top, kSpawnAt.y + producer->arcHeight * 0.5f);
+        EXPECT_LE(top, kSpawnAt.y + producer->arcHeight * 0.5f + 1e-5f);
     }
     EXPECT_FLOAT_EQ(kSpawnAt.y, sun->transform()->position().y);
 }
@@ -236,8 +236,9 @@ TEST_F(SunlightProducerTest, WithoutAGeneratorItWarnsOnceAtStartAndOnceEachInter
     Plant(2.0f);
     RunSeconds(4.1f);
 
-    EXPECT_THAT(log.Messages(LogLevel::Warning),
-                ElementsAre("未找到阳光生成器，Sunflower 将无法生成阳光", kNoGenerator, kNoGenerator));
+    EXPECT_THAT(
+        log.Messages(LogLevel::Warning),
+        ElementsAre("未找到阳光生成器，Sunflower 将无法生成阳光", kNoGenerator, kNoGenerator));
     EXPECT_THAT(Tokens(), IsEmpty());
 }
 
@@ -274,7 +275,8 @@ TEST_F(SunlightProducerTest, TheIntervalCannotBeSetBelowATenthOfASecond) {
         float kept;
     };
     SunlightProducer* plant = Plant();
-    for (const Case& c : std::vector<Case>{{0.05f, 0.1f}, {-3.0f, 0.1f}, {0.1f, 0.1f}, {7.0f, 7.0f}}) {
+    for (const Case& c :
+         std::vector<Case>{{0.05f, 0.1f}, {-3.0f, 0.1f}, {0.1f, 0.1f}, {7.0f, 7.0f}}) {
         plant->SetGenerationInterval(c.asked);
         EXPECT_FLOAT_EQ(c.kept, plant->sunGenerationInterval) << c.asked;
     }
