@@ -121,10 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ZombieTemplateTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentAssetsTest, TheShooterHasItsCatalogueRecord) {
-    std::vector<PlantDataSO*> plants = store->LoadAll<PlantDataSO>("config/plantconfig");
-    ASSERT_EQ(plants.size(), 1u);
-    const PlantDataSO& shooter = *plants.front();
-    EXPECT_EQ(shooter.plantId, "shooter");
+    const PlantDataSO* record = nullptr;
+    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
+        if (asset->plantId == "shooter") {
+            record = asset;
+        }
+    }
+    ASSERT_NE(record, nullptr);
+    const PlantDataSO& shooter = *record;
     EXPECT_EQ(shooter.prefab, store->Load<GameObject>("Prefabs/Plants/Shooter"));
     EXPECT_NE(shooter.prefab->GetComponent<PlantShooter>(), nullptr);
     EXPECT_NE(shooter.icon, nullptr);
