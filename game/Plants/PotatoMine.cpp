@@ -24,13 +24,16 @@ void PotatoMine::Awake() {
     }
 }
 
+// A mine without an arming time is live from the moment it is planted: its first watch, which
+// runs at once, already looks.
 void PotatoMine::OnEnable() {
+    isArmed_ = isArmed_ || armingTime <= 0.0f;
     StartWatch();
 }
 
 void PotatoMine::Start() {
-    if (armingTime <= 0.0f) {
-        Arm();
+    if (isArmed_) {
+        ShowArmed();
     }
     StartWatch();
 }
@@ -46,12 +49,12 @@ void PotatoMine::Update() {
     }
     armingTimer_ += engine::Time::deltaTime();
     if (armingTimer_ >= armingTime) {
-        Arm();
+        isArmed_ = true;
+        ShowArmed();
     }
 }
 
-void PotatoMine::Arm() {
-    isArmed_ = true;
+void PotatoMine::ShowArmed() {
     if (auto* animator = GetComponent<engine::Animator>();
         animator != nullptr && animator->HasParameter(ARMED_PARAMETER)) {
         animator->SetBool(ARMED_PARAMETER, true);

@@ -52,7 +52,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void Arm();
+    void ShowArmed();
     void StartWatch();
     void StopWatch();
     engine::Routine Watch();

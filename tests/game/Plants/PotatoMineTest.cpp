@@ -125,6 +125,12 @@ TEST_F(PotatoMineTest, ArmsAfterItsTimeAndOnlyThenReactsToAZombie) {
     EXPECT_TRUE(mine->IsExploded());
 }
 
+TEST_F(PotatoMineTest, WithoutAnArmingTimeItIsLiveTheMomentItIsPlanted) {
+    Collider(Beside(0.3f), "Zombie");
+    PlantMine();
+    EXPECT_TRUE(mine->IsExploded());
+}
+
 TEST_F(PotatoMineTest, ArmingRunsOnGameTime) {
     PlantMine(1.0f);
     engine::Time::SetTimeScale(0.0f);
