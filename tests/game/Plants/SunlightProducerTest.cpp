@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
@@ -267,6 +270,40 @@ TEST_F(SunlightProducerTest, ADeactivatedProducerKeepsItsCountForLater) {
     EXPECT_THAT(Tokens(), IsEmpty());
     RunSeconds(0.2f);
     EXPECT_EQ(1u, Tokens().size());
+}
+
+// Idle, and Produce on its trigger when the controller has one.
+std::shared_ptr<const engine::AnimatorController> SunPlantController(bool withProduce) {
+    using engine::AnimatorCondition;
+    using engine::AnimatorConditionMode;
+    auto clip = std::make_shared<engine::AnimationClip>();
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->states = {{"Idle", clip, 1.0f, true, {}}};
+    if (withProduce) {
+        controller->parameters = {{SunlightProducer::PRODUCE_TRIGGER,
+                                   engine::AnimatorControllerParameterType::Trigger, 0.0f}};
+        controller->states[0].transitions = {
+            {1, {AnimatorCondition{0, AnimatorConditionMode::If}}}};
+        controller->states.push_back({"Produce", clip, 1.0f, true, {}});
+    }
+    return controller;
+}
+
+TEST_F(SunlightProducerTest, EachSunPlaysTheProduceAnimationWhereThePlantHasOne) {
+    CreateGenerator();
+    for (bool withProduce : {true, false}) {
+        SunlightProducer* plant = Plant(1.0f);
+        auto* animator = plant->gameObject()->AddComponent<engine::Animator>();
+        animator->SetController(SunPlantController(withProduce));
+        LogCapture log;
+        RunSeconds(1.1f);
+
+        ASSERT_EQ(1u, plant->ActiveSunlightCount()) << withProduce;
+        EXPECT_EQ(withProduce, animator->IsInState("Produce"));
+        EXPECT_THAT(log.Messages(LogLevel::Warning), IsEmpty()) << withProduce;
+        engine::Object::Destroy(plant->gameObject());
+        RunSeconds(1.0f);
+    }
 }
 
 TEST_F(SunlightProducerTest, TheIntervalCannotBeSetBelowATenthOfASecond) {
