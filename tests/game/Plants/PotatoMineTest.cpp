@@ -265,8 +265,8 @@ TEST_F(PotatoMineTest, AMovedMineWatchesFromItsNewPlace) {
     ASSERT_FALSE(mine->IsExploded());
 
     mineObject->transform()->SetPosition(Beside(2.8f));
-    RunSeconds(0.1f);
-    EXPECT_TRUE(mine->IsExploded());
+    FrameLoop::Step();
+    EXPECT_TRUE(mine->IsExploded()) << "in the frame the move is noticed";
 }
 
 TEST_F(PotatoMineTest, WithoutALawnItStillExplodesAndGoesButLogsNothing) {
