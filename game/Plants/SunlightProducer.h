@@ -38,9 +38,6 @@ public:
     float GenerationTimer() const { return sunGenerationTimer_; }
     // Tokens still in their arc.
     size_t ActiveSunlightCount() const { return activeSunlights_.size(); }
-    // The point of the arc at normalised time s (0..1): the time warp, then the Bezier curve.
-    engine::Vector3 ArcPoint(const engine::Vector3& start, const engine::Vector3& control,
-                             const engine::Vector3& end, float s) const;
 
     static void Reflect();
 
@@ -51,6 +48,9 @@ protected:
 
 private:
     void GenerateSunlight();
+    // The point of the arc at normalised time s (0..1): the time warp, then the Bezier curve.
+    engine::Vector3 ArcPoint(const engine::Vector3& start, const engine::Vector3& control,
+                             const engine::Vector3& end, float s) const;
     engine::Routine AnimateSunlight(engine::Handle<engine::GameObject> token,
                                     engine::Vector3 launch);
     void Forget(const engine::GameObject* token);
