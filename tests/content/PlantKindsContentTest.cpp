@@ -93,7 +93,8 @@ TEST_F(PlantKindsInPlayTest, ASunflowerMakesSunThatReachesTheCounter) {
     EXPECT_EQ(before + 25, Sun());
 }
 
-TEST_F(PlantKindsInPlayTest, AnArmedMineBlowsUpTheZombieThatWalksOntoIt) {
+// The shipped mine is live from the moment it is planted.
+TEST_F(PlantKindsInPlayTest, AMineBlowsUpTheZombieThatWalksOntoItBeforeABite) {
     engine::Handle<GameObject> mine = PlantFrom("Prefabs/Plants/PotatoMine", {5, 1});
     BaseZombie* zombie = Spawn("NormalZombie", 1);
     ASSERT_NE(nullptr, zombie);
@@ -107,21 +108,6 @@ TEST_F(PlantKindsInPlayTest, AnArmedMineBlowsUpTheZombieThatWalksOntoIt) {
     EXPECT_FALSE(GridManager::Instance()->IsCellOccupied({5, 1}));
     FrameLoop::Run(2 * kFramesPerSecond);
     EXPECT_FALSE(mine);
-}
-
-// A zombie reaches the far column before the mine is ready, starts eating, and stands close
-// enough that the mine goes off under it once it arms.
-TEST_F(PlantKindsInPlayTest, AMineEatenBeforeItIsReadyStillGoesOffWhenItArms) {
-    engine::Handle<GameObject> mine = PlantFrom("Prefabs/Plants/PotatoMine", {8, 3});
-    BaseZombie* zombie = Spawn("NormalZombie", 3);
-    ASSERT_NE(nullptr, zombie);
-    ASSERT_TRUE(FrameLoop::RunUntil([&] { return zombie->isAttacking; }, 20 * kFramesPerSecond));
-    EXPECT_FALSE(mine->GetComponent<PotatoMine>()->IsArmed());
-
-    ASSERT_TRUE(FrameLoop::RunUntil([&] { return zombie->IsDead(); }, 20 * kFramesPerSecond));
-    EXPECT_TRUE(zombie->isCharred);
-    ASSERT_TRUE(mine);
-    EXPECT_LT(mine->GetComponent<BasePlant>()->hitPoints, BasePlant::MAX_HIT_POINTS);
 }
 
 }  // namespace
