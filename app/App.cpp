@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/ContentTypes.h"
+#include "app/DataFolder.h"
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
@@ -22,7 +23,6 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/RunOutcome.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/NullBackend.h"
@@ -104,10 +104,8 @@ bool App::SetUp() {
         return true;
     }
 
-    fs::path dataDir = options_.dataDir.empty() ? engine::PreferenceStore::DefaultDataDir()
-                                                : fs::path(options_.dataDir);
-    if (!dataDir.empty()) {
-        engine::PreferenceStore::Open(dataDir);
+    if (!OpenPreferences()) {
+        return false;
     }
 
     engine::Input::EnsureRegistered();
@@ -136,18 +134,37 @@ bool App::SetUp() {
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
     engine::Log::Info("lawnkeep: seed {0}", seed);
-    engine::RunOutcome::Reset();
-    engine::RunOutcome::SetLevel(options_.level);
+    summary_ = std::make_unique<RunSummary>(options_.level, seed);
     engine::Time::SetTimeScale(options_.speed);
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
         BuildEmptyScene();
-        return true;
-    }
-    if (!LevelLauncher::Open(options_.level, options_.speed)) {
+    } else if (!LevelLauncher::Open(options_.level, options_.speed)) {
         fmt::print(stderr, "lawnkeep: the level scene in {0} is broken (see the errors above)\n",
                    contentRoot_->string());
         return false;
     }
+    summary_->Observe();
+    return true;
+}
+
+bool App::OpenPreferences() {
+    if (options_.dataDir.empty()) {
+        if (options_.SimulatesPlay()) {
+            engine::Log::Info("lawnkeep: preferences stay in memory (use --data-dir to keep them)");
+            return true;
+        }
+        fs::path playerDir = engine::PreferenceStore::DefaultDataDir();
+        if (!playerDir.empty()) {
+            engine::PreferenceStore::Open(playerDir);
+        }
+        return true;
+    }
+    if (std::string problem = DataFolderProblem(options_.dataDir); !problem.empty()) {
+        fmt::print(stderr, "lawnkeep: the data folder {0} cannot be used: {1}\n", options_.dataDir,
+                   problem);
+        return false;
+    }
+    engine::PreferenceStore::Open(options_.dataDir);
     return true;
 }
 
@@ -181,15 +198,21 @@ bool App::SaveRecording() const {
     return options_.recordFile.empty() || engine::Input::recording().Save(options_.recordFile);
 }
 
+int App::Finish(const RunLimit& limit) const {
+    if (!RunLimit::ContentFailed()) {
+        fmt::print("{0}\n", summary_->Line());
+    }
+    return limit.ExitCode();
+}
+
 int App::RunHeadless() {
     engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {});
-    RunLimit limit(options_.until, options_.untilSeconds, true);
+    RunLimit limit(options_.until, options_.untilSeconds, true, *summary_);
     do {
         engine::FrameLoop::Step();
     } while (!limit.Reached());
     SaveRecording();
-    fmt::print("{0}\n", limit.SummaryLine());
-    return limit.ExitCode();
+    return Finish(limit);
 }
 
 int App::RunWindowed() {
@@ -200,15 +223,14 @@ int App::RunWindowed() {
         return kExitBadInput;
     }
     engine::Audio::Open();
-    RunLimit limit(options_.until, options_.untilSeconds, false);
-    DesktopLoop loop(limit);
+    RunLimit limit(options_.until, options_.untilSeconds, false, *summary_);
+    DesktopLoop loop(limit, DesktopLoop::DisplayRefreshRate());
     loop.Run();
     SaveRecording();
     if (!limit.reached()) {
         return 0;  // the player closed the window
     }
-    fmt::print("{0}\n", limit.SummaryLine());
-    return limit.ExitCode();
+    return Finish(limit);
 }
 
 int App::TakeScreenshot() {

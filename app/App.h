@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/LaunchOptions.h"
+#include "app/RunSummary.h"
 
 namespace lawnkeep {
+
+class RunLimit;
 
 // The executable's work for one launch: set up the engine, then validate, simulate headless,
 // take a screenshot or play in a window, and answer with the exit code.
@@ -24,6 +29,9 @@ private:
     // tree), else the content this build made.
     std::optional<std::filesystem::path> FindContentRoot() const;
     bool SetUp();
+    // A simulation without --data-dir keeps its preferences in memory: it never spends the
+    // player's sun or unlocks the player's levels.
+    bool OpenPreferences();
     int Validate();
     int RunHeadless();
     int RunWindowed();
@@ -31,10 +39,13 @@ private:
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
     bool SaveRecording() const;
+    // The summary line, unless the level could not start: its errors said why.
+    int Finish(const RunLimit& limit) const;
 
     LaunchOptions options_;
     std::string basePath_;
     std::optional<std::filesystem::path> contentRoot_;
+    std::unique_ptr<RunSummary> summary_;
 };
 
 }  // namespace lawnkeep

@@ -9,13 +9,29 @@
 #include "engine/core/Time.h"
 #include "engine/input/SdlEventPump.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/SdlBackend.h"
 
 namespace lawnkeep {
 
-DesktopLoop::DesktopLoop(RunLimit& limit)
-    : limit_(limit), lastCounter_(SDL_GetPerformanceCounter()) {}
+DesktopLoop::DesktopLoop(RunLimit& limit, int refreshRate)
+    : limit_(limit), pacer_(refreshRate), lastCounter_(SDL_GetPerformanceCounter()) {}
+
+int DesktopLoop::DisplayRefreshRate() {
+    auto* window = dynamic_cast<engine::SdlBackend*>(engine::Graphics::backend());
+    SDL_DisplayMode mode{};
+    if (window == nullptr || window->window() == nullptr ||
+        SDL_GetWindowDisplayMode(window->window(), &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+double DesktopLoop::Seconds(uint64_t counter) {
+    return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 bool DesktopLoop::Frame() {
+    const uint64_t frameStart = SDL_GetPerformanceCounter();
     engine::WindowRequests requests = engine::SdlEventPump::Poll();
     if (requests.quit) {
         return false;
@@ -28,10 +44,8 @@ bool DesktopLoop::Frame() {
         backend->RefreshSize();
     }
 
-    uint64_t now = SDL_GetPerformanceCounter();
-    double elapsed = static_cast<double>(now - lastCounter_) /
-                     static_cast<double>(SDL_GetPerformanceFrequency());
-    lastCounter_ = now;
+    double elapsed = Seconds(frameStart - lastCounter_);
+    lastCounter_ = frameStart;
     const double step = engine::Time::kFixedStep;
     accumulated_ = std::min(accumulated_ + elapsed, step * kMaxStepsPerFrame);
     while (accumulated_ >= step) {
@@ -43,10 +57,17 @@ bool DesktopLoop::Frame() {
         }
     }
     engine::Graphics::Render();
-    if (accumulated_ < step * 0.5) {
-        SDL_Delay(1);  // without vsync, do not spin while the next step is far off
-    }
+    RestUntilNextFrame(frameStart);
     return true;
+}
+
+// Whole milliseconds: SDL sleeps no finer, and waking a little early costs nothing.
+void DesktopLoop::RestUntilNextFrame(uint64_t frameStart) const {
+    const double wait = pacer_.WaitAfter(Seconds(frameStart), Seconds(SDL_GetPerformanceCounter()));
+    const auto milliseconds = static_cast<Uint32>(wait * 1000.0);
+    if (milliseconds > 0) {
+        SDL_Delay(milliseconds);
+    }
 }
 
 }  // namespace lawnkeep

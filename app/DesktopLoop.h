@@ -2,18 +2,24 @@
 
 #include <cstdint>
 
+#include "app/FramePacer.h"
+
 namespace lawnkeep {
 
 class RunLimit;
 
 // The windowed loop, one host frame at a time so that a browser can drive it too: read the
 // window's events, run the fixed steps that real time has made due (a few at most, so a stall
-// slows the game instead of making it race to catch up), then draw once.
+// slows the game instead of making it race to catch up), draw once, and rest until the
+// display wants the next frame.
 class DesktopLoop {
 public:
     static constexpr int kMaxStepsPerFrame = 5;
 
-    explicit DesktopLoop(RunLimit& limit);
+    DesktopLoop(RunLimit& limit, int refreshRate);
+
+    // Of the display the window is on; 0 when unknown.
+    static int DisplayRefreshRate();
 
     // False once the window was closed or the run reached its end.
     bool Frame();
@@ -23,7 +29,11 @@ public:
     }
 
 private:
+    static double Seconds(uint64_t counter);
+    void RestUntilNextFrame(uint64_t frameStart) const;
+
     RunLimit& limit_;
+    FramePacer pacer_;
     uint64_t lastCounter_;
     double accumulated_ = 0.0;
 };

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "game/Managers/GameManager.h"
+
 namespace lawnkeep {
 
 const char* const kUsage = R"(usage:
@@ -19,19 +21,21 @@ const char* const kUsage = R"(usage:
 
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
-  --until WHAT        end the run at victory, at defeat, or after SECONDS of game time
+  --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
+                      (60 frames a second, whatever the game speed)
   --seed N            seed of the game's random numbers (0 to 4294967295)
-  --speed S           game speed, above 0
+  --speed S           game speed, from 1 to 3
   --level N           level to play, from 1
-  --data-dir DIR      where preferences are kept
+  --data-dir DIR      where preferences are kept; without it a headless run keeps them in
+                      memory and leaves the player's progress alone
   --content DIR       the content folder
   --fullscreen        start in full screen (F11 toggles it)
   --record FILE       write the player's input as a script when the game closes
   --validate          load and check every asset, then exit
-  --screenshot FILE   save a PNG of the window after --after SECONDS of game time, then exit
+  --screenshot FILE   save a PNG of the window after --after SECONDS of frames, then exit
   --help              show this text
 exit codes: 0 victory or the time limit reached, 1 defeat (or the outcome asked for did not
-come), 2 bad arguments or content
+come), 2 bad arguments, content or data folder
 )";
 
 namespace {
@@ -112,9 +116,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
          }},
         {"--speed",
          [&](const std::string& v) {
+             // Beyond the slider's range bullets pass through zombies between two steps.
              auto speed = ParseNumber(v);
-             if (!speed || *speed <= 0.0f) {
-                 return std::string("expects a number above 0");
+             if (!speed || *speed < GameManager::MIN_GAME_SPEED ||
+                 *speed > GameManager::MAX_GAME_SPEED) {
+                 return fmt::format("expects a game speed from {0} to {1}",
+                                    GameManager::MIN_GAME_SPEED, GameManager::MAX_GAME_SPEED);
              }
              o.speed = *speed;
              return std::string();

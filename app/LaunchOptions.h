@@ -26,6 +26,9 @@ struct LaunchOptions {
     int level = 1;
     std::string dataDir;
     std::string contentDir;
+
+    // Play without a player at the controls.
+    bool SimulatesPlay() const { return headless; }
 };
 
 struct ParseResult {

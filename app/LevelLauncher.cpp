@@ -27,10 +27,13 @@ bool LevelLauncher::Open(int32_t levelIndex, float speed) {
     }
     if (!installed_) {
         installed_ = true;
-        engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, StepPending,
-                                     [] { pendingLevel_ = 0; });
+        engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, StepPending, [] {
+            pendingLevel_ = 0;
+            startFailed_ = false;
+        });
     }
     pendingLevel_ = levelIndex;
+    startFailed_ = false;
     pendingSpeed_ = speed;
     return true;
 }
@@ -41,7 +44,7 @@ void LevelLauncher::StepPending() {
     }
     const int32_t level = pendingLevel_;
     pendingLevel_ = 0;
-    StartLevel(level, pendingSpeed_);
+    startFailed_ = !StartLevel(level, pendingSpeed_);
 }
 
 // The level's map comes with GameManager::StartGame, as it will from the level menu.

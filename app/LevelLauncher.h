@@ -17,6 +17,8 @@ public:
     static bool Open(int32_t levelIndex, float speed);
     // What Open schedules for the end of the first frame; false when the level cannot start.
     static bool StartLevel(int32_t levelIndex, float speed);
+    // True once the level Open scheduled could not start: the run has nothing to play.
+    static bool StartFailed() { return startFailed_; }
 
 private:
     static void StepPending();
@@ -24,6 +26,7 @@ private:
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
     static inline float pendingSpeed_ = 1.0f;
     static inline bool installed_ = false;
+    static inline bool startFailed_ = false;
 };
 
 }  // namespace lawnkeep

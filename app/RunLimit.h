@@ -1,33 +1,35 @@
 #pragma once
 
-#include <string>
-
 #include "app/LaunchOptions.h"
-#include "engine/input/RunOutcome.h"
 
 namespace lawnkeep {
 
-// Decides when a run is over (the game's outcome or the time limit) and how it is reported.
+class RunSummary;
+
+// Decides when a run is over (the game's outcome, a level that could not start, or the time
+// limit) and what the executable answers.
 class RunLimit {
 public:
     // Headless runs without a limit of their own stop after this much game time.
     static constexpr float kDefaultHeadlessSeconds = 600.0f;
+    static constexpr int kExitBadContent = 2;
 
-    RunLimit(LaunchOptions::Until until, float seconds, bool headless);
+    RunLimit(LaunchOptions::Until until, float seconds, bool headless, const RunSummary& summary);
 
     // Call after each frame; true once the run should stop.
     bool Reached();
     bool reached() const { return reached_; }
+    // The level asked for could not start; the run ends with its errors and no summary.
+    static bool ContentFailed();
 
-    // "result: victory level=1 time=12.35 sun=50 defeated=3"
-    std::string SummaryLine() const;
     // 0 victory, or the time limit when a time was asked for; 1 defeat, or a time-out while
-    // victory or defeat was awaited.
+    // victory or defeat was awaited; 2 a level that could not start.
     int ExitCode() const;
 
 private:
     LaunchOptions::Until until_;
     float seconds_;  // 0: no limit
+    const RunSummary& summary_;
     bool reached_ = false;
 };
 

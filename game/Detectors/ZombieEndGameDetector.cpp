@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
-#include "engine/input/RunOutcome.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Managers/GameManager.h"
@@ -52,7 +51,6 @@ void ZombieEndGameDetector::TriggerGameOver() {
     gameEndTriggered_ = true;
     Log::Info("僵尸已入侵，游戏结束！");
     Time::SetTimeScale(0.0f);
-    engine::RunOutcome::ReportDefeat();
     if (GameManager* game = GameManager::Instance()) {
         game->EndGame(false);
     } else {

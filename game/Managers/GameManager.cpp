@@ -1,5 +1,7 @@
 #include "game/Managers/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -26,8 +28,16 @@ namespace {
 constexpr const char* kRestartClearedPools[] = {"ice", "VeskIceCarBoss", "lephantZombie",
                                                 "bucketZombie", "ConeZombie"};
 
+// A speed past the slider's range breaks the game (0 or less freezes it, hundreds skip bullets).
 float StoredGameSpeed() {
-    return PreferenceStore::Main().GetFloat(GameManager::GAME_SPEED_KEY, 1.0f);
+    const float stored = PreferenceStore::Main().GetFloat(GameManager::GAME_SPEED_KEY, 1.0f);
+    const float speed =
+        std::clamp(stored, GameManager::MIN_GAME_SPEED, GameManager::MAX_GAME_SPEED);
+    if (speed != stored) {
+        Log::Warning("存储的游戏速度 {0} 超出范围 {1} 到 {2}，改用 {3}", stored,
+                     GameManager::MIN_GAME_SPEED, GameManager::MAX_GAME_SPEED, speed);
+    }
+    return speed;
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ public:
     static constexpr const char* DIFFICULTY_KEY = "Difficulty";
     static constexpr const char* LAST_COMPLETED_LEVEL_KEY = "LastCompletedLevel";
     static constexpr const char* GAME_SPEED_KEY = "GameSpeed";
+    // The speed slider's range; a stored speed outside it is brought back into it.
+    static constexpr float MIN_GAME_SPEED = 1.0f;
+    static constexpr float MAX_GAME_SPEED = 3.0f;
 
     engine::Event<GameStateChangedHandler> OnGameStateChanged;
     // Raised only by StartGame (a level started or restarted).

@@ -11,7 +11,6 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
-#include "engine/input/RunOutcome.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
@@ -359,7 +358,6 @@ void LevelManager::HandleLevelComplete() {
     if (debugMode) {
         Log::Info("所有波次僵尸已清除，关卡完成！");
     }
-    engine::RunOutcome::ReportVictory();
     if (GameManager* game = GameManager::Instance()) {
         game->EndGame(true);
     } else {

@@ -9,7 +9,6 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
-#include "engine/input/RunOutcome.h"
 #include "engine/render/Sprite.h"
 
 namespace lawnkeep {
@@ -76,7 +75,7 @@ void ResourceManager::Awake() {
 void ResourceManager::InitializeResources() {
     const PreferenceStore& prefs = PreferenceStore::Main();
     for (const ResourceDefaults& entry : kResources) {
-        StoreAmount(entry.type, prefs.GetInt(PreferenceKey(entry.type), entry.amount));
+        resourceAmounts[entry.type] = prefs.GetInt(PreferenceKey(entry.type), entry.amount);
         resourceMaxAmounts[entry.type] = entry.maxAmount;
     }
 }
@@ -106,7 +105,7 @@ int32_t ResourceManager::AddResource(ResourceType type, int32_t amount) {
         OnResourceMaxed.Invoke(type);
         newAmount = cap;
     }
-    StoreAmount(type, newAmount);
+    resourceAmounts[type] = newAmount;
     OnResourceChanged.Invoke(type, oldAmount, newAmount);
     SaveResourceAmount(type);
     return newAmount;
@@ -122,7 +121,7 @@ bool ResourceManager::ConsumeResource(ResourceType type, int32_t amount) {
         return false;
     }
     const int32_t newAmount = oldAmount - amount;
-    StoreAmount(type, newAmount);
+    resourceAmounts[type] = newAmount;
     OnResourceChanged.Invoke(type, oldAmount, newAmount);
     SaveResourceAmount(type);
     return true;
@@ -133,7 +132,7 @@ void ResourceManager::SetResourceAmount(ResourceType type, int32_t amount) {
     const int32_t cap = GetResourceMaxAmount(type);
     int32_t newAmount = cap >= 0 && amount > cap ? cap : amount;
     newAmount = std::max(newAmount, 0);
-    StoreAmount(type, newAmount);
+    resourceAmounts[type] = newAmount;
     OnResourceChanged.Invoke(type, oldAmount, newAmount);
     SaveResourceAmount(type);
 }
@@ -170,14 +169,6 @@ void ResourceManager::ResetResources() {
         prefs.DeleteKey(PreferenceKey(entry.type));
     }
     prefs.Save();
-}
-
-// The run's summary line reports the sun balance as it stands.
-void ResourceManager::StoreAmount(ResourceType type, int32_t amount) {
-    resourceAmounts[type] = amount;
-    if (type == ResourceType::Sunlight) {
-        engine::RunOutcome::SetSun(amount);
-    }
 }
 
 void ResourceManager::SaveResourceAmount(ResourceType type) {

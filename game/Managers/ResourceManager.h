@@ -78,7 +78,6 @@ protected:
 
 private:
     void InitializeResources();
-    void StoreAmount(ResourceType type, int32_t amount);
     void SaveResourceAmount(ResourceType type);
 };
 

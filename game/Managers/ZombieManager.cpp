@@ -4,7 +4,6 @@
 #include "engine/core/Random.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/Reflect.h"
-#include "engine/input/RunOutcome.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 // BaseZombie.h reads a plant handle inline and needs the full plant type.
@@ -95,7 +94,6 @@ void ZombieManager::PrewarmZombiePools() {
 void ZombieManager::InitializeLevelZombies(int32_t totalZombies) {
     totalZombiesInLevel_ = totalZombies;
     defeatedZombies_ = 0;
-    engine::RunOutcome::SetDefeated(defeatedZombies_);
     // UIManager::InitializeLevelProgress(totalZombies) here, when it has an instance, once the
     // UI manager lands.
     if (debugMode) {
@@ -105,7 +103,6 @@ void ZombieManager::InitializeLevelZombies(int32_t totalZombies) {
 
 void ZombieManager::ZombieDefeated() {
     ++defeatedZombies_;
-    engine::RunOutcome::SetDefeated(defeatedZombies_);
     OnZombieDefeated.Invoke(defeatedZombies_);
     if (LevelManager* levels = LevelManager::Instance()) {
         levels->DecreaseLiveZombiesCount();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +42,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Run(const std::string& arguments) {
+    // `environment` adds variables: "NAME=value ...".
+    Outcome Run(const std::string& arguments, const std::string& environment = "") {
         fs::path out = dir_ / "stdout.txt";
         fs::path err = dir_ / "stderr.txt";
-        std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+        std::string command = environment + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                               std::string(LAWNKEEP_EXECUTABLE) + "' " + arguments + " >'" +
                               out.string() + "' 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
@@ -75,6 +77,25 @@ protected:
         SDL_FreeSurface(image);
     }
     std::string Quoted(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+    // The game's own content, to break a piece of it.
+    void CopyGameContent(const std::string& name) const {
+        fs::copy(LAWNKEEP_TEST_CONTENT_DIR, dir_ / name, fs::copy_options::recursive);
+    }
+    // Every file under the folder, by relative name, with its bytes.
+    std::map<std::string, std::string> FilesUnder(const std::string& name) const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_ / name)) {
+            if (entry.is_regular_file()) {
+                files[fs::relative(entry.path(), dir_ / name).string()] = Read(entry.path());
+            }
+        }
+        return files;
+    }
+    static int SunOf(const Outcome& run) {
+        const std::vector<std::string> lines = Lines(run.out);
+        const size_t at = lines.empty() ? std::string::npos : lines.back().find("sun=");
+        return at == std::string::npos ? -1 : std::stoi(lines.back().substr(at + 4));
+    }
 
     fs::path dir_;
 };
@@ -85,7 +106,8 @@ TEST_F(ExecutableTest, AnEmptyHeadlessRunEndsAtItsTimeLimitWithTheSummary) {
     EXPECT_EQ(0, run.exitCode) << run.all;
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ("result: timeout level=3 time=2.00 sun=0 defeated=0", lines.back());
+    EXPECT_EQ("result: timeout level=3 time=2.00 sun=0 defeated=0 seed=7 wave=0 spawned=0",
+              lines.back());
 }
 
 TEST_F(ExecutableTest, AwaitingAnOutcomeThatNeverComesIsAFailure) {
@@ -112,32 +134,67 @@ TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed
 TEST_F(ExecutableTest, TheSunBalanceCarriesOverToTheNextRun) {
     const std::string arguments =
         "--headless --level 1 --until 15 --seed 11 --data-dir " + Quoted("data");
-    auto sunOf = [](const Outcome& run) {
-        const std::string line = Lines(run.out).back();
-        const size_t at = line.find("sun=");
-        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 4));
-    };
-    const int first = sunOf(Run(arguments));
-    const int second = sunOf(Run(arguments));
+    const int first = SunOf(Run(arguments));
+    const int second = SunOf(Run(arguments));
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
 }
 
-TEST_F(ExecutableTest, ALevelThatDoesNotExistIsReportedAndNothingComes) {
-    Outcome run = Run("--headless --level 99 --until 3 --data-dir " + Quoted("data"));
-    EXPECT_NE(std::string::npos, run.all.find("无法加载关卡配置: config/Level/Level_99"))
-        << run.all;
-    EXPECT_NE(std::string::npos, run.all.find("lawnkeep: level 99 cannot be started")) << run.all;
-    EXPECT_NE(std::string::npos, run.out.find("result: timeout level=99")) << run.all;
+// A designer's simulation must not spend the player's sun nor repair the player's file.
+TEST_F(ExecutableTest, AHeadlessRunWithoutADataFolderLeavesThePlayersFilesAlone) {
+    const std::pair<const char*, const char*> players[] = {
+        {"progress", R"({"int": {"Resource_Sunlight": 300, "Level_Unlocked_2": 1}})"},
+        {"unreadable", "this is not a preference file"},
+    };
+    for (const auto& [what, prefs] : players) {
+        SCOPED_TRACE(what);
+        const std::string home = std::string("xdg-") + what;
+        Write(home + "/lawnkeep/prefs.json", prefs);
+        const std::map<std::string, std::string> before = FilesUnder(home);
+
+        Outcome run =
+            Run("--headless --level 1 --until 15 --seed 11", "XDG_DATA_HOME=" + Quoted(home));
+
+        EXPECT_EQ(0, run.exitCode) << run.all;
+        EXPECT_EQ(before, FilesUnder(home));
+        EXPECT_GT(SunOf(run), 50) << "sun was collected";
+        EXPECT_LT(SunOf(run), 300) << "from the first start's 50, not the player's balance";
+    }
 }
 
-TEST_F(ExecutableTest, ABrokenLevelSceneIsBadContent) {
-    Write("content/Scenes/GameScene.json",
+struct BadStart {
+    const char* what;
+    std::string arguments;
+    const char* message;
+};
+
+// Each ends at once, windowed as headless: a run that went on would reach its time-out.
+TEST_F(ExecutableTest, AContentErrorAtStartEndsTheRunWithTwo) {
+    CopyGameContent("no-level-2");
+    fs::remove(dir_ / "no-level-2/config/Level/Level_2.json");
+    CopyGameContent("unsound-level");
+    Write("unsound-level/config/Level/Level_1.json",
+          R"({"type": "LevelConfigSO", "levelIndex": 1, "totalZombies": 0,
+              "zombies": [{"zombieKey": "NormalZombie", "spawnWeight": 1}]})");
+    Write("broken-scene/Scenes/GameScene.json",
           R"({"type": "Scene", "objects": [{"components": [{"type": "NoSuchThing"}]}]})");
-    Outcome run = Run("--headless --until 1 --content " + Quoted("content"));
-    EXPECT_EQ(2, run.exitCode) << run.all;
-    EXPECT_NE(std::string::npos, run.all.find("NoSuchThing")) << run.all;
-    EXPECT_EQ(std::string::npos, run.out.find("result:")) << "nothing ran";
+    const BadStart cases[] = {
+        {"unknown level", "--level 999", "无法加载关卡配置: config/Level/Level_999"},
+        {"missing level file", "--level 2 --content " + Quoted("no-level-2"),
+         "无法加载关卡配置: config/Level/Level_2"},
+        {"unsound level", "--content " + Quoted("unsound-level"), "关卡配置验证失败: Level_1"},
+        {"broken scene", "--content " + Quoted("broken-scene"), "NoSuchThing"},
+    };
+    for (const BadStart& c : cases) {
+        for (const char* mode : {"--headless", ""}) {
+            SCOPED_TRACE(std::string(c.what) + " " + mode);
+            Outcome run = Run(std::string(mode) + " --until 5 --data-dir " + Quoted("data") + " " +
+                              c.arguments);
+            EXPECT_EQ(2, run.exitCode) << run.all;
+            EXPECT_NE(std::string::npos, run.all.find(c.message)) << run.all;
+            EXPECT_EQ(std::string::npos, run.out.find("result:")) << "nothing ran";
+        }
+    }
 }
 
 struct BadLaunch {
@@ -148,6 +205,7 @@ struct BadLaunch {
 
 TEST_F(ExecutableTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy) {
     Write("broken.json", "[{\"t\": 1, \"press\": \"middle\"}]");
+    Write("a-file", "not a folder");
     const BadLaunch cases[] = {
         {"unknown option", "--frobnicate", "unknown option --frobnicate"},
         {"missing value", "--headless --seed", "--seed needs a value"},
@@ -156,6 +214,13 @@ TEST_F(ExecutableTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy) {
         {"missing content", "--headless --content " + Quoted("nowhere"), "nowhere"},
         {"unwritable recording", "--headless --record " + Quoted("no/such/dir/rec.json"),
          "rec.json"},
+        {"speed too high", "--headless --speed 300", "--speed 300: expects a game speed from 1"},
+        {"data folder is a file", "--headless --data-dir " + Quoted("a-file"),
+         "a-file cannot be used"},
+        {"data folder under a file", "--headless --data-dir " + Quoted("a-file/data"),
+         "a-file/data cannot be used"},
+        {"windowed, data folder is a file", "--until 5 --data-dir " + Quoted("a-file"),
+         "a-file cannot be used"},
     };
     for (const BadLaunch& c : cases) {
         SCOPED_TRACE(c.what);

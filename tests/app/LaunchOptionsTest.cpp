@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using lawnkeep::LaunchOptions;
@@ -50,6 +52,15 @@ struct Bad {
     const char* error;
 };
 
+// Beyond 3 a bullet can pass a zombie between two steps.
+TEST(LaunchOptionsTest, TheSpeedRangeIncludesBothEnds) {
+    for (const char* speed : {"1", "3"}) {
+        auto parsed = ParseLaunchOptions({"--speed", speed});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_FLOAT_EQ(std::stof(speed), parsed.options->speed);
+    }
+}
+
 TEST(LaunchOptionsTest, BadArgumentsGiveOneClearLine) {
     const Bad cases[] = {
         {{"--frobnicate"}, "lawnkeep: unknown option --frobnicate (see --help)"},
@@ -61,7 +72,12 @@ TEST(LaunchOptionsTest, BadArgumentsGiveOneClearLine) {
         {{"--seed", "-1"}, "--seed -1: expects a whole number"},
         {{"--seed", "4294967296"}, "--seed 4294967296: expects"},
         {{"--seed", "12abc"}, "--seed 12abc: expects"},
-        {{"--speed", "0"}, "--speed 0: expects a number above 0"},
+        {{"--speed", "0"}, "--speed 0: expects a game speed from 1 to 3"},
+        {{"--speed", "0.99"}, "--speed 0.99: expects a game speed from 1 to 3"},
+        {{"--speed", "3.01"}, "--speed 3.01: expects"},
+        {{"--speed", "300"}, "--speed 300: expects"},
+        {{"--speed", "1e30"}, "--speed 1e30: expects"},
+        {{"--speed", "-1"}, "--speed -1: expects"},
         {{"--speed", "fast"}, "--speed fast: expects"},
         {{"--speed", " 2"}, "--speed  2: expects"},
         {{"--speed", "inf"}, "--speed inf: expects"},

@@ -6,6 +6,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ProjectileManager.h"
@@ -56,6 +58,23 @@ TEST_F(ShooterDefenceTest, AShooterNextToTheHouseKillsAZombieOfItsLaneBeforeItAr
     FrameLoop::Run(6 * kFramesPerSecond);
     EXPECT_TRUE(engine::FindObjectsOfType<Projectile>().empty());
     EXPECT_GT(pools->IdleCount("Pea"), 0);
+}
+
+// No pea may pass a zombie between two steps at the highest speed the game allows: the lane
+// then plays as it does at speed 1.
+TEST_F(ShooterDefenceTest, AtTheHighestGameSpeedAZombieFallsWhereItFallsAtOne) {
+    auto fallingPoint = [this](float speed) {
+        engine::Time::SetTimeScale(speed);
+        PlantAShooter({0, kRow});
+        BaseZombie* zombie = Spawn("NormalZombie", kRow);
+        EXPECT_TRUE(FrameLoop::RunUntil([&] { return zombie->IsDead(); }, 40 * kFramesPerSecond));
+        return zombie->transform()->position().x;
+    };
+    const float atOne = fallingPoint(1.0f);
+    TearDown();
+    SetUp();
+    const float atMost = fallingPoint(GameManager::MAX_GAME_SPEED);
+    EXPECT_NEAR(atMost, atOne, 0.05f) << "a few steps' walk at most";
 }
 
 }  // namespace

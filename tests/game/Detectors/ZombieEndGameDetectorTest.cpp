@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/input/RunOutcome.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/GameManager.h"
@@ -28,7 +27,6 @@ class ZombieEndGameDetectorTest : public testing::WavesWorldTest {
 protected:
     void SetUp() override {
         WavesWorldTest::SetUp();
-        engine::RunOutcome::Reset();
         StartServices();
         game = GameObject::Create("GameManager")->AddComponent<GameManager>();
         game->ChangeGameState(GameState::Playing);
@@ -59,7 +57,6 @@ TEST_F(ZombieEndGameDetectorTest, AZombieInTheBoxIsNoticedWithinOneInterval) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(game->CurrentGameState(), GameState::GameOver);
     EXPECT_THAT(endings, ElementsAre(false));
-    EXPECT_EQ(engine::RunOutcome::result(), engine::RunResult::Defeat);
 }
 
 TEST_F(ZombieEndGameDetectorTest, ZombiesOutsideTheBoxOrDyingAreIgnored) {

@@ -167,6 +167,31 @@ TEST_F(GameManagerTest, PlayingWithoutAStoredSpeedRunsAtOne) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
 }
 
+// Outside the slider's range the game freezes (0 or less) or skips its bullets (hundreds).
+TEST_F(GameManagerTest, AStoredSpeedOutsideTheSlidersRangeIsBroughtIntoItWithAWarning) {
+    struct Case {
+        float stored;
+        float played;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {300.0f, 3.0f, {"存储的游戏速度 300 超出范围 1 到 3，改用 3"}},
+        {-1.0f, 1.0f, {"存储的游戏速度 -1 超出范围 1 到 3，改用 1"}},
+        {0.5f, 1.0f, {"存储的游戏速度 0.5 超出范围 1 到 3，改用 1"}},
+        {1.0f, 1.0f, {}},
+        {3.0f, 3.0f, {}},
+    };
+    GameManager* manager = CreateManager();
+    for (const Case& c : cases) {
+        Prefs().SetFloat("GameSpeed", c.stored);
+        manager->ChangeGameState(GameState::MainMenu);
+        LogCapture log;
+        manager->ChangeGameState(GameState::Playing);
+        EXPECT_FLOAT_EQ(Time::timeScale(), c.played) << c.stored;
+        EXPECT_EQ(log.Messages(LogLevel::Warning), c.warnings) << c.stored;
+    }
+}
+
 TEST_F(GameManagerTest, AChangeRaisesTheEventInOrderThenLogsTheStateName) {
     GameManager* manager = CreateManager();
     std::vector<std::string> seen;

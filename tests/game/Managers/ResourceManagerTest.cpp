@@ -12,7 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
-#include "engine/input/RunOutcome.h"
 #include "game/GameTypes.h"
 #include "tests/engine/data/ContentFolder.h"
 #include "tests/game/support/PreferenceWorldTest.h"
@@ -129,17 +128,6 @@ TEST_F(ResourceManagerTest, StoredAmountsAreTakenAsStoredAndCutByTheNextAddition
 TEST_F(ResourceManagerTest, AStoredValueOfAnotherTypeReadsAsTheDefault) {
     Prefs().SetString(kSunKey, "lots");
     EXPECT_EQ(50, Create()->GetResourceAmount(ResourceType::Sunlight));
-}
-
-TEST_F(ResourceManagerTest, TheRunSummaryFollowsTheSunBalance) {
-    ResourceManager* manager = Create();
-    EXPECT_EQ(50, engine::RunOutcome::sun());
-
-    manager->AddResource(ResourceType::Sunlight, 25);
-    manager->AddResource(ResourceType::Coins, 1000);
-    EXPECT_EQ(75, engine::RunOutcome::sun());
-    manager->ConsumeResource(ResourceType::Sunlight, 70);
-    EXPECT_EQ(5, engine::RunOutcome::sun());
 }
 
 TEST_F(ResourceManagerTest, TheSunBalanceCarriesOverToTheNextRun) {
