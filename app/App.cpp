@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/ContentTypes.h"
+#include "app/ContentValidation.h"
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
@@ -76,7 +77,7 @@ std::optional<fs::path> App::FindContentRoot() const {
 }
 
 bool App::SetUp() {
-    RegisterContentTypes();
+    RegisterContentTypes(options_.validate);
 
     contentRoot_ = FindContentRoot();
     if (!contentRoot_ && !options_.contentDir.empty()) {
@@ -164,12 +165,16 @@ int App::Validate() {
         fmt::print(stderr, "lawnkeep: no content folder to validate (use --content DIR)\n");
         return kExitBadInput;
     }
-    std::vector<std::string> problems = engine::AssetStore::Main()->ValidateAll();
-    if (!problems.empty()) {
-        for (const std::string& problem : problems) {
+    ContentValidation validation(*engine::AssetStore::Main());
+    const bool sound = validation.Run();
+    for (const std::string& warning : validation.warnings()) {
+        fmt::print(stderr, "warning: {0}\n", warning);
+    }
+    if (!sound) {
+        for (const std::string& problem : validation.problems()) {
             fmt::print(stderr, "{0}\n", problem);
         }
-        fmt::print(stderr, "validate: {0} problem(s) in {1}\n", problems.size(),
+        fmt::print(stderr, "validate: {0} problem(s) in {1}\n", validation.problems().size(),
                    contentRoot_->string());
         return kExitBadInput;
     }
