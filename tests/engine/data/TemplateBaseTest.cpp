@@ -104,6 +104,25 @@ TEST_F(TemplateBaseTest, ChildrenAndComponentsAreOverriddenByNameAndTheRestAdded
     EXPECT_EQ(copy->GetComponent<Walker>()->awakeHitPoints, 370);
 }
 
+TEST_F(TemplateBaseTest, ABaseMayItselfExtendAnother) {
+    content_.Write("Prefabs/Cone.json", R"({"base": "Prefabs/Body",
+        "components": [{"type": "Walker", "hitPoints": 370}],
+        "children": [{"name": "Neck", "children": [{"name": "Hat"}]}]})");
+    content_.Write("Prefabs/BigCone.json", R"({"base": "Prefabs/Cone",
+        "components": [{"type": "Walker", "speed": 0.5}],
+        "children": [{"name": "Neck", "children": [{"name": "Hat", "active": false}]}]})");
+    AssetStore store(content_.root());
+    GameObject* big = store.Load<GameObject>("Prefabs/BigCone");
+    ASSERT_NE(big, nullptr);
+    const Walker* walker = big->GetComponent<Walker>();
+    EXPECT_EQ(walker->hitPoints, 370);
+    EXPECT_FLOAT_EQ(walker->speed, 0.5f);
+    EXPECT_EQ(walker->head.Get(), Find(*big, "Neck/Head"));
+    EXPECT_EQ(ChildNames(*Find(*big, "Neck")), (std::vector<std::string>{"Head", "Hat"}));
+    EXPECT_FALSE(Find(*big, "Neck/Hat")->activeSelf());
+    EXPECT_TRUE(Find(*store.Load<GameObject>("Prefabs/Cone"), "Neck/Hat")->activeSelf());
+}
+
 TEST_F(TemplateBaseTest, TheRootKeepsTheBasesFlagsUnlessTheFileSetsThem) {
     content_.Write("Prefabs/Sleeping.json", R"({"name": "Sleeping", "active": false})");
     content_.Write("Prefabs/Heir.json", R"({"base": "Prefabs/Sleeping"})");

@@ -221,6 +221,22 @@ TEST_F(LevelManagerTest, AMissingOrInvalidLevelIsRefusedAndTheLoadedOneStays) {
     EXPECT_EQ(director->GetCurrentLevelIndex(), 2) << "the level last asked for";
 }
 
+// A tiny file must not make the director size billions of waves.
+TEST_F(LevelManagerTest, AWaveCountBeyondTheBoundsIsRefusedBeforeAnyWaveIsSized) {
+    WriteLevel(1, std::string(kWalkers) + R"(, "totalZombies": 10)");
+    WriteLevel(2,
+               std::string(kWalkers) + R"(, "totalZombies": 2147483647, "totalWaves": 2147483647)");
+    CreateDirector();
+    ASSERT_TRUE(director->LoadLevel(1));
+    LogCapture log;
+
+    EXPECT_FALSE(director->LoadLevel(2));
+    EXPECT_THAT(
+        log.Messages(LogLevel::Error),
+        ElementsAre("关卡 2 配置错误: 波次数2147483647超过上限100", "关卡配置验证失败: Level_2"));
+    EXPECT_EQ(director->ZombiesPerWave().size(), 4u) << "level 1's waves stay";
+}
+
 TEST_F(LevelManagerTest, NothingStartsWithoutALevelOrBeforeTheGame) {
     CreateDirector();
     LogCapture log;
