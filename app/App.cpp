@@ -165,15 +165,9 @@ int App::Validate() {
         fmt::print(stderr, "lawnkeep: no content folder to validate (use --content DIR)\n");
         return kExitBadInput;
     }
+    // Every problem has been logged as it was found; once is enough.
     ContentValidation validation(*engine::AssetStore::Main());
-    const bool sound = validation.Run();
-    for (const std::string& warning : validation.warnings()) {
-        fmt::print(stderr, "warning: {0}\n", warning);
-    }
-    if (!sound) {
-        for (const std::string& problem : validation.problems()) {
-            fmt::print(stderr, "{0}\n", problem);
-        }
+    if (!validation.Run()) {
         fmt::print(stderr, "validate: {0} problem(s) in {1}\n", validation.problems().size(),
                    contentRoot_->string());
         return kExitBadInput;

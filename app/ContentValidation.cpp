@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/PlantDataSO.h"
@@ -53,7 +54,7 @@ void ContentValidation::CheckLevel(const LevelConfigSO& level) {
         if (finding.error) {
             Problem(file, finding.field, finding.message);
         } else {
-            warnings_.push_back(fmt::format("{0}: {1}: {2}", file, finding.field, finding.message));
+            Warning(file, finding.field, finding.message);
         }
     }
     CheckLevelNumber(level, file);
@@ -72,7 +73,7 @@ void ContentValidation::CheckLevelNumber(const LevelConfigSO& level, const std::
 void ContentValidation::CheckKeys(const LevelConfigSO& level, const std::string& file) {
     for (size_t i = 0; i < level.zombies.size(); ++i) {
         const std::string& key = level.zombies[i].zombieKey;
-        if (!key.empty() && zombieKinds_.count(key) == 0) {
+        if (!key.empty() && !KnownOrReported(key)) {
             Problem(
                 file, fmt::format("/zombies/{0}/zombieKey", i),
                 fmt::format("no zombie template \"{0}\" in {1}", key, ZombieManager::ZOMBIES_PATH));
@@ -80,7 +81,7 @@ void ContentValidation::CheckKeys(const LevelConfigSO& level, const std::string&
     }
     for (size_t i = 0; i < level.bossWaves.size(); ++i) {
         const std::string& key = level.bossWaves[i].bossZombieKey;
-        if (!key.empty() && zombieKinds_.count(key) == 0) {
+        if (!key.empty() && !KnownOrReported(key)) {
             Problem(
                 file, fmt::format("/bossWaves/{0}/bossZombieKey", i),
                 fmt::format("no zombie template \"{0}\" in {1}", key, ZombieManager::ZOMBIES_PATH));
@@ -90,6 +91,18 @@ void ContentValidation::CheckKeys(const LevelConfigSO& level, const std::string&
         Problem(file, "/unlockedPlantId",
                 fmt::format("no plant \"{0}\" in {1}", level.unlockedPlantId, kPlantFolder));
     }
+}
+
+bool ContentValidation::KnownOrReported(const std::string& key) {
+    if (zombieKinds_.count(key) != 0) {
+        return true;
+    }
+    // A template file of that name that failed to load has been reported by that file.
+    const std::string path = std::string(ZombieManager::ZOMBIES_PATH) + "/" + key;
+    std::error_code error;
+    return key.find_first_of("/\\") == std::string::npos &&
+           std::filesystem::is_regular_file(store_.root() / (path + ".json"), error) &&
+           store_.Load<engine::GameObject>(path) == nullptr;
 }
 
 bool ContentValidation::HasFolder(const std::string& folder) const {
@@ -126,6 +139,12 @@ std::set<std::string> ContentValidation::PlantIds() {
 void ContentValidation::Problem(const std::string& file, const std::string& field,
                                 const std::string& message) {
     problems_.push_back(fmt::format("{0}: {1}: {2}", file, field, message));
+    engine::Log::Error(problems_.back());
+}
+
+void ContentValidation::Warning(const std::string& file, const std::string& field,
+                                const std::string& message) {
+    engine::Log::Warning(fmt::format("{0}: {1}: {2}", file, field, message));
 }
 
 }  // namespace lawnkeep

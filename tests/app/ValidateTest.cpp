@@ -112,10 +112,25 @@ TEST_F(ValidateTest, EachBrokenLevelIsRefusedOnceByFileAndField) {
         Write("config/Level/Level_2.json", level);
         const Validation run = Validate();
         EXPECT_EQ(2, run.exitCode) << run.errors;
-        const std::string line = "config/Level/Level_2.json: " + std::string(c.problem) + "\n";
+        const std::string line =
+            "[error] config/Level/Level_2.json: " + std::string(c.problem) + "\n";
         EXPECT_EQ(1u, Count(run.errors, line)) << run.errors;
         EXPECT_EQ(1u, Count(run.errors, "validate: 1 problem(s)")) << run.errors;
     }
+}
+
+// The broken template is the problem; the level naming it is not a second one.
+TEST_F(ValidateTest, ALevelNamingABrokenTemplateLeavesTheReportToTheTemplate) {
+    Write("Prefabs/Zombies/Runner.json", R"({"name": "Runner", "colour": 1})");
+    std::string level = kSoundLevel;
+    level.insert(level.rfind('}'),
+                 R"(, "bossWaves": [{"bossZombieKey": "Runner", "appearWave": 1}])");
+    Write("config/Level/Level_2.json", level);
+    const Validation run = Validate();
+    EXPECT_EQ(2, run.exitCode) << run.errors;
+    EXPECT_EQ(1u, Count(run.errors, "Runner.json: /colour: unknown key \"colour\" of an object\n"))
+        << run.errors;
+    EXPECT_EQ(1u, Count(run.errors, "validate: 1 problem(s)")) << run.errors;
 }
 
 TEST_F(ValidateTest, WarningsAreShownButDoNotFail) {
@@ -125,7 +140,7 @@ TEST_F(ValidateTest, WarningsAreShownButDoNotFail) {
     const Validation run = Validate();
     EXPECT_EQ(0, run.exitCode) << run.errors;
     EXPECT_EQ(1u, Count(run.errors,
-                        "warning: config/Level/Level_2.json: /dialogues: 关卡 2 配置警告: "
+                        "[warning] config/Level/Level_2.json: /dialogues: 关卡 2 配置警告: "
                         "启用了对话功能但未配置任何对话内容\n"))
         << run.errors;
 }
