@@ -79,6 +79,9 @@ void ObjectTreeReader::CopyInto(const GameObject& from, GameObject& to, CloneCon
     clones.Map(from, to);
     clones.Map(*from.transform(), transform);
     for (const auto& component : from.components()) {
+        if (component->IsDestroyed()) {
+            continue;
+        }
         std::unique_ptr<Component> copy = component->Clone();
         clones.Map(*component, *copy);
         inheritedComponents_.insert(copy.get());
