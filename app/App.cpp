@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/ContentTypes.h"
+#include "app/ContentValidation.h"
 #include "app/DataFolder.h"
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
@@ -76,7 +77,7 @@ std::optional<fs::path> App::FindContentRoot() const {
 }
 
 bool App::SetUp() {
-    RegisterContentTypes();
+    RegisterContentTypes(options_.validate);
 
     contentRoot_ = FindContentRoot();
     if (!contentRoot_ && !options_.contentDir.empty()) {
@@ -181,12 +182,10 @@ int App::Validate() {
         fmt::print(stderr, "lawnkeep: no content folder to validate (use --content DIR)\n");
         return kExitBadInput;
     }
-    std::vector<std::string> problems = engine::AssetStore::Main()->ValidateAll();
-    if (!problems.empty()) {
-        for (const std::string& problem : problems) {
-            fmt::print(stderr, "{0}\n", problem);
-        }
-        fmt::print(stderr, "validate: {0} problem(s) in {1}\n", problems.size(),
+    // Every problem has been logged as it was found; once is enough.
+    ContentValidation validation(*engine::AssetStore::Main());
+    if (!validation.Run()) {
+        fmt::print(stderr, "validate: {0} problem(s) in {1}\n", validation.problems().size(),
                    contentRoot_->string());
         return kExitBadInput;
     }

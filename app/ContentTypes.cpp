@@ -37,8 +37,8 @@ void ShowSprite(engine::GameObject& target, const std::string& sprite) {
 
 }  // namespace
 
-void RegisterContentTypes() {
-    engine::RegisterRenderAssets();
+void RegisterContentTypes(bool svgSources) {
+    engine::RegisterRenderAssets(svgSources);
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();

@@ -4,7 +4,8 @@ namespace lawnkeep {
 
 // Teaches the asset store every kind of asset and component the content uses (each engine
 // module's and the game's), and routes animation sprite keys to sprite renderers. Call once
-// before any content is read; again is harmless.
-void RegisterContentTypes();
+// before any content is read; again is harmless. With `svgSources` the SVG art of a source
+// folder stands in for the PNG pictures the build makes of it.
+void RegisterContentTypes(bool svgSources = false);
 
 }  // namespace lawnkeep

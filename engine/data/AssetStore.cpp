@@ -187,6 +187,30 @@ void* AssetStore::LoadErased(std::type_index type, std::string_view path,
     return cached->asset.get();
 }
 
+const GameObject* AssetStore::LoadBase(std::string_view path, std::string& why) {
+    std::optional<std::string> checked = ContentPath::Check(path, false, why);
+    if (!checked) {
+        return nullptr;
+    }
+    const std::type_index type(typeid(GameObject));
+    if (loading_.count(Key{type, *checked}) != 0) {
+        why = "its bases lead back to it";
+        return nullptr;
+    }
+    if (FindFile(*EntryFor(type), *checked).empty()) {
+        why = "there is no such template";
+        return nullptr;
+    }
+    const Cached* cached = Fetch(type, *checked);
+    if (cached->asset == nullptr) {
+        why = cached->otherKind.empty()
+                  ? std::string("it has errors of its own")
+                  : fmt::format("it is a {0}, not a template", cached->otherKind);
+        return nullptr;
+    }
+    return static_cast<const GameObject*>(cached->asset.get());
+}
+
 DataAsset* AssetStore::LoadDataAsset(std::string_view path, std::type_index wanted,
                                      bool (*isA)(const DataAsset*)) {
     auto* asset = static_cast<DataAsset*>(

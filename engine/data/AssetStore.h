@@ -91,6 +91,11 @@ public:
         return assets;
     }
 
+    // The template another one extends, or null with the reason in `why`: no such template, a
+    // chain of bases that leads back to a template being read, or a base that has errors of its
+    // own (reported by its file). Unlike Load, it reports nothing itself.
+    const GameObject* LoadBase(std::string_view path, std::string& why);
+
     // Builds "Scenes/<name>.json" into the scene; false (with errors) when it cannot. In a
     // running scene the half-built objects are destroyed; the owner of a scene that does not
     // run drops it.

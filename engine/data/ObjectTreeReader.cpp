@@ -1,7 +1,11 @@
 #include "engine/data/ObjectTreeReader.h"
 
+#include <typeindex>
+
+#include "engine/core/CloneContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/AssetStore.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/data/ValueReader.h"
 
@@ -27,8 +31,90 @@ GameObject* ObjectTreeReader::ReadRoot(const Json& json, const std::string& poin
     GameObject* root = GameObject::Create(scene_, NameOf(json, std::move(defaultName)));
     root->SetActive(false);
     roots_.emplace_back(root, true);
+    if (const GameObject* base = FindBase(json, pointer)) {
+        roots_.back().second = base->activeSelf();
+        CopyBase(*base, *root);
+    }
     ReadObject(*root, json, pointer, 0);
     return root;
+}
+
+const GameObject* ObjectTreeReader::FindBase(const Json& json, const std::string& pointer) {
+    auto base = json.is_object() ? json.find("base") : json.end();
+    if (!json.is_object() || base == json.end()) {
+        return nullptr;
+    }
+    const std::string at = ReadContext::Child(pointer, "base");
+    std::string path;
+    if (!reading::String(*base, path, context_, at)) {
+        return nullptr;
+    }
+    if (context_.store() == nullptr) {
+        context_.Error(at, fmt::format("no asset store to find the base \"{0}\" in", path));
+        return nullptr;
+    }
+    std::string why;
+    const GameObject* found = context_.store()->LoadBase(path, why);
+    if (found == nullptr) {
+        context_.Error(at, fmt::format("cannot extend \"{0}\": {1}", path, why));
+    }
+    return found;
+}
+
+// Like cloning the base, but into this tree's objects, so that the file's own keys land on
+// the copies. References inside the base are pointed at the copies.
+void ObjectTreeReader::CopyBase(const GameObject& base, GameObject& root) {
+    CloneContext clones;
+    CopyInto(base, root, clones);
+    clones.Remap();
+}
+
+void ObjectTreeReader::CopyInto(const GameObject& from, GameObject& to, CloneContext& clones) {
+    to.SetTag(from.tag());
+    to.SetLayer(from.layer());
+    Transform& transform = *to.transform();
+    transform.SetLocalPosition(from.transform()->localPosition());
+    transform.SetLocalRotation(from.transform()->localRotation());
+    transform.SetLocalScale(from.transform()->localScale());
+    clones.Map(from, to);
+    clones.Map(*from.transform(), transform);
+    for (const auto& component : from.components()) {
+        if (component->IsDestroyed()) {
+            continue;
+        }
+        std::unique_ptr<Component> copy = component->Clone();
+        clones.Map(*component, *copy);
+        inheritedComponents_.insert(copy.get());
+        // The root is inactive, so attaching wakes nothing yet.
+        to.AddComponent(std::move(copy));
+    }
+    for (Transform* child : from.transform()->children()) {
+        GameObject* copy = GameObject::Create(scene_, child->gameObject()->name());
+        copy->transform()->SetParent(&transform, false);
+        copy->SetActive(child->gameObject()->activeSelf());
+        inheritedObjects_.insert(copy);
+        CopyInto(*child->gameObject(), *copy, clones);
+    }
+}
+
+GameObject* ObjectTreeReader::TakeInheritedChild(GameObject& parent, const std::string& name) {
+    for (Transform* child : parent.transform()->children()) {
+        GameObject* object = child->gameObject();
+        if (object->name() == name && inheritedObjects_.erase(object) != 0) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+Component* ObjectTreeReader::TakeInheritedComponent(GameObject& object, const TypeInfo& type) {
+    for (const auto& component : object.components()) {
+        if (std::type_index(typeid(*component)) == type.type() &&
+            inheritedComponents_.erase(component.get()) != 0) {
+            return component.get();
+        }
+    }
+    return nullptr;
 }
 
 void ObjectTreeReader::ReadObject(GameObject& object, const Json& json, const std::string& pointer,
@@ -74,7 +160,9 @@ void ObjectTreeReader::ReadObject(GameObject& object, const Json& json, const st
             }
         } else if (key == "children") {
             ReadChildren(object, value, at, depth);
-        } else {
+        } else if (key == "base" && !isRoot) {
+            context_.Error(at, "only a root object can extend a base template");
+        } else if (key != "base") {
             context_.Error(at, fmt::format("unknown key \"{0}\" of an object", key));
         }
     }
@@ -125,6 +213,10 @@ void ObjectTreeReader::ReadComponent(GameObject& object, const Json& json,
     }
     const std::string typeName = type->get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(typeName);
+    if (Component* inherited = info != nullptr ? TakeInheritedComponent(object, *info) : nullptr) {
+        ReadComponentFields(object, *inherited, *info, json, pointer);
+        return;
+    }
     std::unique_ptr<Component> component =
         info != nullptr ? info->CreateComponent() : std::unique_ptr<Component>();
     if (component == nullptr) {
@@ -132,17 +224,23 @@ void ObjectTreeReader::ReadComponent(GameObject& object, const Json& json,
                        fmt::format("unknown component type \"{0}\"", typeName));
         return;
     }
+    ReadComponentFields(object, *component, *info, json, pointer);
+    // The object is inactive here, so attaching wakes nothing yet.
+    object.AddComponent(std::move(component));
+}
+
+void ObjectTreeReader::ReadComponentFields(GameObject& object, Component& component,
+                                           const TypeInfo& info, const Json& json,
+                                           const std::string& pointer) {
     if (auto enabled = json.find("enabled"); enabled != json.end()) {
         bool value = true;
         if (reading::Bool(*enabled, value, context_, ReadContext::Child(pointer, "enabled"))) {
-            component->SetEnabled(value);
+            component.SetEnabled(value);
         }
     }
     context_.SetHolder(&object);
-    info->ReadFields(component.get(), json, context_, pointer, {"type", "enabled"});
+    info.ReadFields(&component, json, context_, pointer, {"type", "enabled"});
     context_.SetHolder(nullptr);
-    // The object is inactive here, so attaching wakes nothing yet.
-    object.AddComponent(std::move(component));
 }
 
 void ObjectTreeReader::ReadChildren(GameObject& object, const Json& json,
@@ -156,8 +254,12 @@ void ObjectTreeReader::ReadChildren(GameObject& object, const Json& json,
         return;
     }
     for (size_t i = 0; i < json.size(); ++i) {
-        GameObject* child = GameObject::Create(scene_, NameOf(json[i], "GameObject"));
-        child->transform()->SetParent(object.transform(), false);
+        const std::string name = NameOf(json[i], "GameObject");
+        GameObject* child = TakeInheritedChild(object, name);
+        if (child == nullptr) {
+            child = GameObject::Create(scene_, name);
+            child->transform()->SetParent(object.transform(), false);
+        }
         ReadObject(*child, json[i], ReadContext::Child(pointer, i), depth + 1);
     }
 }

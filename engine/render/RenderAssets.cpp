@@ -1,14 +1,21 @@
 #include "engine/render/RenderAssets.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/data/AssetStore.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-void RegisterRenderAssets() {
+void RegisterRenderAssets(bool svgSources) {
+    std::vector<std::string> extensions = {".png"};
+    if (svgSources) {
+        extensions.push_back(".svg");  // SDL_image reads SVG at its own width and height
+    }
     AssetStore::RegisterLoader<Texture>(
-        "Texture", {".png"}, [](ReadContext& context) -> std::unique_ptr<Texture> {
+        "Texture", extensions, [](ReadContext& context) -> std::unique_ptr<Texture> {
             std::string error;
             std::unique_ptr<Texture> texture = Texture::Load(context.file().string(), &error);
             if (!texture) {
@@ -19,7 +26,7 @@ void RegisterRenderAssets() {
             return texture;
         });
     AssetStore::RegisterLoader<Sprite>(
-        "Sprite", {".png"}, [](ReadContext& context) -> std::unique_ptr<Sprite> {
+        "Sprite", extensions, [](ReadContext& context) -> std::unique_ptr<Sprite> {
             // The store keeps the texture as an asset of its own, for as long as the sprite.
             const Texture* texture = context.store() != nullptr
                                          ? context.store()->Load<Texture>(context.assetPath())

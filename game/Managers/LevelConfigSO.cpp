@@ -25,59 +25,99 @@ std::string LevelConfigSO::AssetPath(int32_t levelIndex) {
     return std::string(RESOURCE_FOLDER) + "/" + FileName(levelIndex);
 }
 
-bool LevelConfigSO::Validate() {
+std::vector<LevelConfigSO::Finding> LevelConfigSO::Check() const {
+    std::vector<Finding> findings;
+    auto error = [&](std::string field, std::string message) {
+        findings.push_back({true, std::move(field), std::move(message)});
+        return findings;
+    };
+    auto warn = [&](std::string field, std::string message) {
+        findings.push_back({false, std::move(field), std::move(message)});
+    };
     if (totalZombies <= 0) {
-        Log::Error("关卡 {0} 配置错误: 僵尸总数必须大于0", levelIndex);
-        return false;
+        return error("/totalZombies",
+                     fmt::format("关卡 {0} 配置错误: 僵尸总数必须大于0", levelIndex));
     }
     if (totalWaves <= 0) {
-        Log::Error("关卡 {0} 配置错误: 波次数必须大于0", levelIndex);
-        return false;
+        return error("/totalWaves", fmt::format("关卡 {0} 配置错误: 波次数必须大于0", levelIndex));
     }
     if (zombies.empty()) {
-        Log::Error("关卡 {0} 配置错误: 没有配置僵尸", levelIndex);
-        return false;
+        return error("/zombies", fmt::format("关卡 {0} 配置错误: 没有配置僵尸", levelIndex));
     }
     float weightSum = 0.0f;
-    for (const ZombieSpawnInfo& zombie : zombies) {
+    for (size_t i = 0; i < zombies.size(); ++i) {
+        const ZombieSpawnInfo& zombie = zombies[i];
+        const std::string at = fmt::format("/zombies/{0}", i);
         if (zombie.zombieKey.empty()) {
-            Log::Error("关卡 {0} 配置错误: 存在未命名的僵尸", levelIndex);
-            return false;
+            return error(at + "/zombieKey",
+                         fmt::format("关卡 {0} 配置错误: 存在未命名的僵尸", levelIndex));
         }
         if (zombie.spawnWeight <= 0.0f) {
-            Log::Warning("关卡 {0} 配置警告: 僵尸 {1} 权重为0或负值，不会被生成", levelIndex,
-                         zombie.zombieKey);
+            warn(at + "/spawnWeight",
+                 fmt::format("关卡 {0} 配置警告: 僵尸 {1} 权重为0或负值，不会被生成", levelIndex,
+                             zombie.zombieKey));
         }
         weightSum += zombie.spawnWeight;
     }
     if (weightSum <= 0.0f) {
-        Log::Error("关卡 {0} 配置错误: 所有僵尸权重之和必须大于0", levelIndex);
-        return false;
+        return error("/zombies",
+                     fmt::format("关卡 {0} 配置错误: 所有僵尸权重之和必须大于0", levelIndex));
     }
     if (hasBossWave && bossWaves.empty()) {
-        Log::Warning("关卡 {0} 配置警告: 启用了Boss波次但未配置任何Boss信息", levelIndex);
+        warn("/bossWaves",
+             fmt::format("关卡 {0} 配置警告: 启用了Boss波次但未配置任何Boss信息", levelIndex));
     }
-    for (const BossWaveInfo& boss : bossWaves) {
+    for (size_t i = 0; i < bossWaves.size(); ++i) {
+        const BossWaveInfo& boss = bossWaves[i];
+        const std::string at = fmt::format("/bossWaves/{0}", i);
         if (boss.bossZombieKey.empty()) {
-            Log::Error("关卡 {0} 配置错误: Boss僵尸标识符不能为空", levelIndex);
-            return false;
+            return error(at + "/bossZombieKey",
+                         fmt::format("关卡 {0} 配置错误: Boss僵尸标识符不能为空", levelIndex));
         }
         if (boss.appearWave < 1 || boss.appearWave > totalWaves) {
-            Log::Error("关卡 {0} 配置错误: Boss出现波次设置错误，必须在1到{1}之间", levelIndex,
-                       totalWaves);
-            return false;
+            return error(at + "/appearWave",
+                         fmt::format("关卡 {0} 配置错误: Boss出现波次设置错误，必须在1到{1}之间",
+                                     levelIndex, totalWaves));
         }
         if (boss.spawnRow >= kRowCount) {
-            Log::Warning("关卡 {0} 配置警告: Boss出现行数{1}超出正常范围", levelIndex,
-                         boss.spawnRow);
+            warn(at + "/spawnRow", fmt::format("关卡 {0} 配置警告: Boss出现行数{1}超出正常范围",
+                                               levelIndex, boss.spawnRow));
         }
     }
     if (battleMusicKey.empty()) {
-        Log::Warning("关卡 {0} 配置警告: 未设置战斗音乐键名，将使用默认音乐", levelIndex);
-        battleMusicKey = "gameplay";
+        warn("/battleMusicKey",
+             fmt::format("关卡 {0} 配置警告: 未设置战斗音乐键名，将使用默认音乐", levelIndex));
     }
     if (hasDialogue && dialogues.empty()) {
-        Log::Warning("关卡 {0} 配置警告: 启用了对话功能但未配置任何对话内容", levelIndex);
+        warn("/dialogues",
+             fmt::format("关卡 {0} 配置警告: 启用了对话功能但未配置任何对话内容", levelIndex));
+    }
+    // Every wave but the last brings at least one zombie, and each wave's size is kept.
+    if (totalWaves > totalZombies) {
+        return error("/totalWaves", fmt::format("关卡 {0} 配置错误: 波次数{1}不能超过僵尸总数{2}",
+                                                levelIndex, totalWaves, totalZombies));
+    }
+    if (totalWaves > MAX_WAVES) {
+        return error("/totalWaves", fmt::format("关卡 {0} 配置错误: 波次数{1}超过上限{2}",
+                                                levelIndex, totalWaves, MAX_WAVES));
+    }
+    return findings;
+}
+
+bool LevelConfigSO::Validate() {
+    const std::vector<Finding> findings = Check();
+    for (const Finding& finding : findings) {
+        if (finding.error) {
+            Log::Error(finding.message);
+        } else {
+            Log::Warning(finding.message);
+        }
+    }
+    if (!findings.empty() && findings.back().error) {
+        return false;
+    }
+    if (battleMusicKey.empty()) {
+        battleMusicKey = "gameplay";
     }
     return true;
 }

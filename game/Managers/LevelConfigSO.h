@@ -68,6 +68,19 @@ public:
     std::vector<DialogueData> dialogues;
     std::string unlockedPlantId;
 
+    // Levels with more waves than this are refused: the wave sizes are worked out up front.
+    static constexpr int32_t MAX_WAVES = 100;
+
+    // What a check found, about the field at the JSON pointer `field` ("/bossWaves/0/appearWave").
+    struct Finding {
+        bool error = false;
+        std::string field;
+        std::string message;
+    };
+
+    // The checks of Validate, in its order and with its messages, without logging or changing
+    // anything. They stop at the first error, which is then the last finding.
+    std::vector<Finding> Check() const;
     // Checks the level before it is played: logs every finding and returns false at the first
     // error. Warnings never fail it.
     bool Validate();

@@ -1,7 +1,6 @@
 #include "game/Managers/LevelManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -17,6 +16,7 @@
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
+#include "game/Shared/DamageRounding.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -28,11 +28,6 @@ namespace {
 
 constexpr float kBossWarningSeconds = 3.0f;
 constexpr float kLawnCheckSeconds = 1.0f;
-
-// Halves go to the even neighbour (2.5 -> 2, 3.5 -> 4), as the wave arithmetic wants.
-int32_t RoundHalfToEven(float value) {
-    return static_cast<int32_t>(std::nearbyint(value));
-}
 
 std::string UnlockKey(int32_t levelIndex) {
     return LevelManager::LEVEL_UNLOCKED_KEY_PREFIX + std::to_string(levelIndex);

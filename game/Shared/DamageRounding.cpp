@@ -5,7 +5,7 @@
 
 namespace lawnkeep {
 
-int RoundDamage(double value) {
+int RoundHalfToEven(double value) {
     if (std::isnan(value)) {
         return 0;
     }

@@ -1,11 +1,15 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/PlantDataSO.h"
 #include "game/Plants/BasePlant.h"
@@ -119,6 +123,51 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ZombieTemplateTest,
                                            ZombieCase{"bucketZombie", ArmorType::Heavy,
                                                       "BucketArmor"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One line per object of a zombie: its path, transform, flags and the picture it draws.
+std::vector<std::string> Outline(const GameObject& object, const std::string& path) {
+    const engine::Transform& t = *object.transform();
+    const auto* renderer = object.GetComponent<engine::SpriteRenderer>();
+    std::vector<std::string> lines = {fmt::format(
+        "{0} {1} {2} {3} ({4}, {5}) {6} ({7}, {8}) {9} {10}", path, object.activeSelf(),
+        object.layer(), object.tag(), t.localPosition().x, t.localPosition().y, t.localRotation(),
+        t.localScale().x, t.localScale().y, object.components().size(),
+        renderer != nullptr && renderer->sprite() != nullptr ? renderer->sprite()->name()
+                                                             : std::string("-"))};
+    for (const engine::Transform* child : t.children()) {
+        const std::vector<std::string> below =
+            Outline(*child->gameObject(), path + "/" + child->gameObject()->name());
+        lines.insert(lines.end(), below.begin(), below.end());
+    }
+    return lines;
+}
+
+// The armoured kinds extend the ordinary zombie: the same body, plus where the armour sits.
+TEST_F(ContentAssetsTest, ArmouredKindsWearTheOrdinaryBody) {
+    GameObject* normal = store->Load<GameObject>("Prefabs/Zombies/NormalZombie");
+    ASSERT_NE(nullptr, normal);
+    const auto* walker = normal->GetComponent<BaseZombie>();
+    std::vector<std::string> body = Outline(*normal, "");
+    for (const char* name : {"ConeZombie", "bucketZombie"}) {
+        GameObject* zombie = store->Load<GameObject>(std::string("Prefabs/Zombies/") + name);
+        ASSERT_NE(nullptr, zombie) << name;
+        std::vector<std::string> outline = Outline(*zombie, "");
+        const auto mount = std::find_if(outline.begin(), outline.end(), [](const std::string& l) {
+            return l.rfind("/Body/Torso/Head/ArmorMount ", 0) == 0;
+        });
+        ASSERT_NE(outline.end(), mount) << name;
+        outline.erase(mount);
+        EXPECT_EQ(body, outline) << name;
+
+        const auto* armoured = zombie->GetComponent<BaseZombie>();
+        EXPECT_EQ(walker->hitPoints, armoured->hitPoints) << name;
+        EXPECT_EQ(walker->attackDamage, armoured->attackDamage) << name;
+        EXPECT_EQ(walker->moveSpeed, armoured->moveSpeed) << name;
+        // Mounts are the zombie's own objects, not the ordinary zombie's.
+        EXPECT_EQ(zombie, armoured->effectMount->root()->gameObject()) << name;
+        EXPECT_EQ(zombie, armoured->armorMount->root()->gameObject()) << name;
+    }
+}
 
 TEST_F(ContentAssetsTest, TheShooterHasItsCatalogueRecord) {
     const PlantDataSO* record = nullptr;

@@ -156,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      {},
                      {"关卡 7 配置警告: 启用了对话功能但未配置任何对话内容"}},
+        ValidateCase{"AsManyWavesAsZombies",
+                     [](LevelConfigSO& l) {
+                         l.totalZombies = 3;
+                         l.totalWaves = 3;
+                     },
+                     true,
+                     {},
+                     {}},
+        ValidateCase{"MoreWavesThanZombiesAfterTheOtherRules",
+                     [](LevelConfigSO& l) {
+                         l.totalZombies = 2;
+                         l.hasDialogue = true;
+                     },
+                     false,
+                     {"关卡 7 配置错误: 波次数4不能超过僵尸总数2"},
+                     {"关卡 7 配置警告: 启用了对话功能但未配置任何对话内容"}},
+        ValidateCase{"WavesAtTheLimit",
+                     [](LevelConfigSO& l) { l.totalWaves = LevelConfigSO::MAX_WAVES; },
+                     true,
+                     {},
+                     {}},
+        ValidateCase{"WavesBeyondTheLimit",
+                     [](LevelConfigSO& l) {
+                         l.totalZombies = 2147483647;
+                         l.totalWaves = 2147483647;
+                     },
+                     false,
+                     {"关卡 7 配置错误: 波次数2147483647超过上限100"},
+                     {}},
         ValidateCase{"WarningsComeInRuleOrder",
                      [](LevelConfigSO& l) {
                          l.zombies.push_back({"Zero", 0.0f});
@@ -170,6 +199,57 @@ INSTANTIATE_TEST_SUITE_P(
                       "关卡 7 配置警告: 未设置战斗音乐键名，将使用默认音乐",
                       "关卡 7 配置警告: 启用了对话功能但未配置任何对话内容"}}),
     PrintCaseName);
+
+// --validate names the field a finding is about, so a designer knows what to edit.
+TEST(LevelConfigCheck, EachFindingNamesItsField) {
+    const struct {
+        const char* name;
+        std::function<void(LevelConfigSO&)> edit;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"zombie total", [](LevelConfigSO& l) { l.totalZombies = -5; }, {"/totalZombies"}},
+        {"waves", [](LevelConfigSO& l) { l.totalWaves = 0; }, {"/totalWaves"}},
+        {"no kinds", [](LevelConfigSO& l) { l.zombies.clear(); }, {"/zombies"}},
+        {"unnamed kind",
+         [](LevelConfigSO& l) { l.zombies[1].zombieKey.clear(); },
+         {"/zombies/1/zombieKey"}},
+        {"weights",
+         [](LevelConfigSO& l) {
+             l.zombies = {{"A", 0.0f}, {"B", 0.0f}};
+         },
+         {"/zombies/0/spawnWeight", "/zombies/1/spawnWeight", "/zombies"}},
+        {"boss wave",
+         [](LevelConfigSO& l) {
+             l.bossWaves = {{"Boss", 1, true, 8}, {"Boss", 9, true, -1}};
+         },
+         {"/bossWaves/0/spawnRow", "/bossWaves/1/appearWave"}},
+        {"unnamed boss",
+         [](LevelConfigSO& l) {
+             l.bossWaves = {{"", 1, true, -1}};
+         },
+         {"/bossWaves/0/bossZombieKey"}},
+        {"music and dialogue",
+         [](LevelConfigSO& l) {
+             l.battleMusicKey.clear();
+             l.hasDialogue = true;
+             l.hasBossWave = true;
+         },
+         {"/bossWaves", "/battleMusicKey", "/dialogues"}},
+        {"too many waves", [](LevelConfigSO& l) { l.totalWaves = 5000; }, {"/totalWaves"}},
+    };
+    for (const auto& c : cases) {
+        LevelConfigSO level = SoundLevel();
+        c.edit(level);
+        LogCapture log;
+        std::vector<std::string> fields;
+        for (const LevelConfigSO::Finding& finding : level.Check()) {
+            fields.push_back(finding.field);
+        }
+        EXPECT_EQ(fields, c.fields) << c.name;
+        EXPECT_THAT(log.Messages(LogLevel::Warning), IsEmpty()) << "checking logs nothing";
+        EXPECT_THAT(log.Messages(LogLevel::Error), IsEmpty()) << "checking logs nothing";
+    }
+}
 
 TEST(LevelConfigValidate, EmptyBattleMusicBecomesGameplayForTheRun) {
     LevelConfigSO level = SoundLevel();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,37 @@ TEST(WaveSizeTest, TheCurveDividesTheZombiesOverTheWaves) {
     for (const Case& c : cases) {
         EXPECT_EQ(LevelManager::CalculateZombiesPerWave(c.total, c.waves, c.curve), c.sizes)
             << c.total << " zombies in " << c.waves << " waves";
+    }
+}
+
+// The sizes must not follow the floating-point rounding mode someone left behind.
+TEST(WaveSizeTest, HalvesGoToTheEvenNeighbourInEveryRoundingMode) {
+    const engine::AnimationCurve flat = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.5f);
+    const int previous = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        // 2.5 and 3.5 exactly: both waves of 5 and 7 round to the even neighbour.
+        const std::vector<int32_t> five = LevelManager::CalculateZombiesPerWave(5, 2, flat);
+        const std::vector<int32_t> seven = LevelManager::CalculateZombiesPerWave(7, 2, flat);
+        std::fesetround(previous);
+        EXPECT_EQ(five, std::vector<int32_t>({2, 3})) << "mode " << mode;
+        EXPECT_EQ(seven, std::vector<int32_t>({4, 3})) << "mode " << mode;
+    }
+}
+
+TEST(WaveSizeTest, ACurveAboveOneGivesTheFirstWaveEverythingLeft) {
+    const struct {
+        float share;
+        int total;
+        std::vector<int32_t> sizes;
+    } cases[] = {
+        {3.0f, 10, {10, 0, 0}},
+        {1e30f, 2147483647, {2147483647, 0, 0}},  // far beyond the int range
+        {-1e30f, 5, {1, 1, 3}},                   // a negative share still gives one
+    };
+    for (const auto& c : cases) {
+        const engine::AnimationCurve steep = engine::AnimationCurve::Constant(0.0f, 1.0f, c.share);
+        EXPECT_EQ(LevelManager::CalculateZombiesPerWave(c.total, 3, steep), c.sizes) << c.share;
     }
 }
 
@@ -189,6 +221,22 @@ TEST_F(LevelManagerTest, AMissingOrInvalidLevelIsRefusedAndTheLoadedOneStays) {
     EXPECT_EQ(director->GetCurrentLevelIndex(), 2) << "the level last asked for";
 }
 
+// A tiny file must not make the director size billions of waves.
+TEST_F(LevelManagerTest, AWaveCountBeyondTheBoundsIsRefusedBeforeAnyWaveIsSized) {
+    WriteLevel(1, std::string(kWalkers) + R"(, "totalZombies": 10)");
+    WriteLevel(2,
+               std::string(kWalkers) + R"(, "totalZombies": 2147483647, "totalWaves": 2147483647)");
+    CreateDirector();
+    ASSERT_TRUE(director->LoadLevel(1));
+    LogCapture log;
+
+    EXPECT_FALSE(director->LoadLevel(2));
+    EXPECT_THAT(
+        log.Messages(LogLevel::Error),
+        ElementsAre("关卡 2 配置错误: 波次数2147483647超过上限100", "关卡配置验证失败: Level_2"));
+    EXPECT_EQ(director->ZombiesPerWave().size(), 4u) << "level 1's waves stay";
+}
+
 TEST_F(LevelManagerTest, NothingStartsWithoutALevelOrBeforeTheGame) {
     CreateDirector();
     LogCapture log;
@@ -246,9 +294,11 @@ TEST_F(LevelManagerTest, TheNextWaveWaitsForALawnCheckedClear) {
     EXPECT_NEAR(times[0] - start, 5.0f, 1.5f * kFrame);
 }
 
+// A steep curve gives the first waves everything: 2, 2, 0 and 0.
 TEST_F(LevelManagerTest, EmptyWavesEndAtOnce) {
     WriteLevel(1, std::string(kWalkers) + R"(,
-        "totalZombies": 2, "totalWaves": 4, "wavePauseTime": 0.5, "zombieSpawnInterval": [1, 1])");
+        "totalZombies": 4, "totalWaves": 4, "wavePauseTime": 0.5, "zombieSpawnInterval": [1, 1],
+        "zombieIncreaseCurve": [[0, 1], [1, 1]])");
     CreateDirector();
     director->waitForZombiesClear = false;
     ASSERT_TRUE(director->LoadLevel(1));
@@ -256,12 +306,12 @@ TEST_F(LevelManagerTest, EmptyWavesEndAtOnce) {
     director->OnWaveComplete.Add([&](int32_t, int32_t) { completed.push_back(Time::time()); });
     director->StartGame();
     const float start = Time::time();
-    RunSeconds(5.0f);
+    RunSeconds(6.0f);
 
     ASSERT_EQ(completed.size(), 4u);
     EXPECT_THAT(std::vector<float>({completed[0] - start, completed[1] - start,
                                     completed[2] - start, completed[3] - start}),
-                ElementsAreArray(Near({1.0f, 2.5f, 3.0f, 3.5f})));
+                ElementsAreArray(Near({2.0f, 4.5f, 5.0f, 5.5f})));
 }
 
 TEST_F(LevelManagerTest, ABossThatPausesTheWaveHoldsItUntilItIsGone) {
