@@ -65,7 +65,7 @@ protected:
         WritePlant("bare", "bare", R"("plantName": "光杆", "sunCost": 25, "unlocked": true,
                    "sortingOrder": 2, "prefab": "Prefabs/Plants/Pea",
                    "dragPrefab": "Prefabs/Plants/BareDrag")");
-        WritePlant("ghost", "ghost", R"("plantName": "幽灵", "unlocked": true, "sortingOrder": 3,
+        WritePlant("ghost", "ghost", R"("plantName": "Ghost", "unlocked": true, "sortingOrder": 3,
                    "prefab": "Prefabs/Plants/Pea")");
         WritePlant("hollow", "hollow", R"("plantName": "空心", "unlocked": true, "sortingOrder": 4,
                    "dragPrefab": "Prefabs/Plants/PeaDrag")");
