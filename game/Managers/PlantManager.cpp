@@ -109,7 +109,7 @@ PlantManager::PlantData PlantManager::BuildRecord(const PlantDataSO& asset) {
 // A later record with the same id wins the look-up; both stay in the list.
 void PlantManager::RebuildDictionary() {
     plantDictionary_.clear();
-    for (const PlantData& record : plantDatabase_) {
+    for (PlantData& record : plantDatabase_) {
         plantDictionary_[record.plantId] = &record;
     }
 }
@@ -169,7 +169,7 @@ bool PlantManager::UnlockPlant(const std::string& plantId) {
     if (it == plantDictionary_.end() || it->second->unlocked) {
         return false;
     }
-    const_cast<PlantData*>(it->second)->unlocked = true;
+    it->second->unlocked = true;
     PreferenceStore& prefs = PreferenceStore::Main();
     prefs.SetInt(UnlockKey(plantId), 1);
     prefs.Save();

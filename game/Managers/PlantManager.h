@@ -106,7 +106,7 @@ private:
     void DestroyClones();
 
     std::vector<PlantData> plantDatabase_;
-    std::map<std::string, const PlantData*> plantDictionary_;
+    std::map<std::string, PlantData*> plantDictionary_;
 
     // A copy, so a reload of the catalogue during a drag cannot leave it dangling.
     std::optional<PlantData> currentSelectedPlant_;
