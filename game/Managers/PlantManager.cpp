@@ -280,7 +280,8 @@ void PlantManager::FollowPointer() {
         UpdatePreview(cell, canPlace);
     }
 
-    if (engine::Input::GetMouseButtonDown(0)) {
+    // A press on a widget belongs to the UI (a second tap on the card), never to the cell below.
+    if (engine::Input::GetMouseButtonDown(0) && !engine::Input::IsPointerOverUI()) {
         if (canPlace) {
             AttemptPlacePlantOnGrid(cell);
         } else {

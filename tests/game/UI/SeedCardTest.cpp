@@ -213,6 +213,25 @@ TEST_F(SeedCardTest, ATapStartsPlantingAndASecondTapPutsThePlantBack) {
     EXPECT_EQ(Sun(), 300);
 }
 
+TEST_F(SeedCardTest, APressOnAWidgetOverTheLawnIsNoPlanting) {
+    StartLevel(300);
+    AddCard("pea");
+    GameObject* panel = GameObject::Create("Panel", bank->transform());
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({400.0f, 400.0f});
+    rect->SetAnchoredPosition(ScreenOf(CellCentre({3, 1})) - Vector2{960.0f, 540.0f});
+    panel->AddComponent<engine::Image>();
+    TapSlot(0);
+    LogCapture log;
+
+    TapAt(CellCentre({3, 1}));
+
+    EXPECT_EQ(grid->GetPlantAt({3, 1}), nullptr);
+    EXPECT_TRUE(plants->IsDragging());
+    EXPECT_THAT(log.Messages(LogLevel::Info), ::testing::IsEmpty());
+    EXPECT_EQ(Sun(), 300);
+}
+
 TEST_F(SeedCardTest, APlantingCoolsTheCardDownForThePlantsCooldown) {
     StartLevel(300);
     SeedCard* card = AddCard("pea");
