@@ -9,6 +9,8 @@
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
+#include "game/Managers/PlantManager.h"
+#include "game/UI/SeedBank.h"
 
 namespace lawnkeep {
 
@@ -58,6 +60,7 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         return false;
     }
     levels->StartGame();
+    FillSeedBank();
     // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
     if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
         sun->StartGenerator();
@@ -67,6 +70,21 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         engine::Time::SetTimeScale(speed);
     }
     return true;
+}
+
+// The seed selection will fill the bank; until it exists the unlocked plants go in, in
+// catalogue order, as many as there are slots.
+void LevelLauncher::FillSeedBank() {
+    SeedBank* bank = SeedBank::Instance();
+    const PlantManager* plants = PlantManager::Instance();
+    if (bank == nullptr || plants == nullptr) {
+        return;
+    }
+    for (const PlantManager::PlantData* plant : plants->GetUnlockedPlants()) {
+        if (bank->IsFull() || bank->AddCard(plant->plantId) == nullptr) {
+            return;
+        }
+    }
 }
 
 }  // namespace lawnkeep

@@ -22,6 +22,7 @@ public:
 
 private:
     static void StepPending();
+    static void FillSeedBank();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
     static inline float pendingSpeed_ = 1.0f;

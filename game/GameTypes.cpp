@@ -11,6 +11,7 @@
 #include "game/Managers/MapManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/PlantDataSO.h"
+#include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Managers/ZombieManager.h"
@@ -20,6 +21,9 @@
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
+#include "game/UI/SeedBank.h"
+#include "game/UI/SeedCard.h"
+#include "game/UI/SunCounter.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -30,6 +34,7 @@ void RegisterGameTypes() {
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
     ResourceManager::Reflect();
+    PlantManager::Reflect();
     Sunlight::Reflect();
     SunlightGenerator::Reflect();
     GameManagersInitializer::Reflect();
@@ -46,6 +51,9 @@ void RegisterGameTypes() {
     ZombieEndGameDetector::Reflect();
     LevelManager::Reflect();
     MapManager::Reflect();
+    SeedCard::Reflect();
+    SeedBank::Reflect();
+    SunCounter::Reflect();
 }
 
 }  // namespace lawnkeep

@@ -25,6 +25,7 @@ void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
+    EnsureManagerExists(plantManager, "PlantManager");
     EnsureManagerExists(projectileManager, "ProjectileManager");
     EnsureManagerExists(zombieManager, "ZombieManager");
 }
@@ -51,6 +52,7 @@ void GameManagersInitializer::Reflect() {
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)
+        .Field("plantManager", &GameManagersInitializer::plantManager)
         .Field("projectileManager", &GameManagersInitializer::projectileManager)
         .Field("zombieManager", &GameManagersInitializer::zombieManager)
         .Field("gridManager", &GameManagersInitializer::gridManager);

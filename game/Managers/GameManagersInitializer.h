@@ -7,6 +7,7 @@
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Managers/ZombieManager.h"
@@ -22,11 +23,12 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, PlantManager,
-    // CardManager) join this list and InitializeManagers as they land.
+    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, CardManager) join this list and
+    // InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
     engine::Handle<ResourceManager> resourceManager;
+    engine::Handle<PlantManager> plantManager;
     engine::Handle<ProjectileManager> projectileManager;
     engine::Handle<ZombieManager> zombieManager;
     // The level scene's lawn, found if there is one; never created here.

@@ -1,0 +1,389 @@
+#include "game/Managers/PlantManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetStore.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/Reflect.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "game/Managers/GridManager.h"
+#include "game/Managers/PlantDataSO.h"
+#include "game/Managers/ResourceManager.h"
+#include "game/Shared/Vector3Text.h"
+#include "game/UI/SeedBank.h"
+
+namespace lawnkeep {
+
+using engine::GameObject;
+using engine::Log;
+using engine::PreferenceStore;
+using ResourceType = ResourceManager::ResourceType;
+
+namespace {
+
+constexpr GridPosition kNoCell{-1, -1};
+
+std::string UnlockKey(const std::string& plantId) {
+    return PlantDataSO::UNLOCK_KEY_PREFIX + plantId;
+}
+
+std::string Describe(const PlantDataSO& asset) {
+    return asset.plantName + " (ID: " + asset.plantId + ")";
+}
+
+std::vector<PlantDataSO*> LoadPlantAssets() {
+    engine::AssetStore* store = engine::AssetStore::Main();
+    return store != nullptr ? store->LoadAll<PlantDataSO>(PlantManager::plantConfigFolder)
+                            : std::vector<PlantDataSO*>{};
+}
+
+// Clones that only show a picture must never touch zombies, bullets or sun tokens.
+void SwitchOffColliders(GameObject& object) {
+    for (engine::Collider2D* collider : object.GetComponentsInChildren<engine::Collider2D>(true)) {
+        collider->SetEnabled(false);
+    }
+}
+
+}  // namespace
+
+void PlantManager::Awake() {
+    if (!ClaimInstance()) {
+        return;
+    }
+    InitializePlants();
+}
+
+void PlantManager::InitializePlants() {
+    LoadPlantConfigurations();
+    RebuildDictionary();
+    LoadPlantUnlockStatus();
+    Log::Info("植物管理器初始化完成，已加载 {0} 个植物配置", plantDatabase_.size());
+}
+
+void PlantManager::LoadPlantConfigurations() {
+    plantDatabase_.clear();
+    plantDictionary_.clear();  // it points into the list
+    std::vector<PlantDataSO*> assets = LoadPlantAssets();
+    if (assets.empty()) {
+        Log::Warning("未在 Resources/config/plantconfig 找到任何植物配置文件");
+        return;
+    }
+    std::stable_sort(assets.begin(), assets.end(), [](const PlantDataSO* a, const PlantDataSO* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    plantDatabase_.reserve(assets.size());
+    for (const PlantDataSO* asset : assets) {
+        if (asset->plantId.empty()) {
+            Log::Error("植物配置 " + asset->name() + " 中的植物ID为空，跳过加载");
+            continue;
+        }
+        if (asset->prefab == nullptr) {
+            Log::Warning("植物 " + Describe(*asset) + " 的预制体未设置");
+        }
+        if (asset->dragPrefab == nullptr) {
+            Log::Warning("植物 " + Describe(*asset) + " 的拖动预制体未设置");
+        }
+        plantDatabase_.push_back(BuildRecord(*asset));
+        Log::Info("成功加载植物配置: " + Describe(*asset));
+    }
+}
+
+PlantManager::PlantData PlantManager::BuildRecord(const PlantDataSO& asset) {
+    PlantData record;
+    record.plantId = asset.plantId;
+    record.plantName = asset.plantName;
+    record.description = asset.description;
+    record.prefab = asset.prefab;
+    record.dragPrefab = asset.dragPrefab;
+    record.sunCost = asset.sunCost;
+    record.cooldown = asset.cooldown;
+    record.icon = asset.icon;
+    record.unlocked =
+        PreferenceStore::Main().GetInt(UnlockKey(asset.plantId), asset.unlocked ? 1 : 0) == 1;
+    return record;
+}
+
+// A later record with the same id wins the look-up; both stay in the list.
+void PlantManager::RebuildDictionary() {
+    plantDictionary_.clear();
+    for (PlantData& record : plantDatabase_) {
+        plantDictionary_[record.plantId] = &record;
+    }
+}
+
+void PlantManager::LoadPlantUnlockStatus() {
+    const PreferenceStore& prefs = PreferenceStore::Main();
+    for (PlantData& record : plantDatabase_) {
+        record.unlocked = prefs.GetInt(UnlockKey(record.plantId), record.unlocked ? 1 : 0) == 1;
+    }
+}
+
+void PlantManager::SavePlantUnlockStatus() {
+    PreferenceStore& prefs = PreferenceStore::Main();
+    for (const PlantData& record : plantDatabase_) {
+        prefs.SetInt(UnlockKey(record.plantId), record.unlocked ? 1 : 0);
+    }
+    prefs.Save();
+}
+
+void PlantManager::ReloadPlantConfigurations() {
+    std::map<std::string, bool> remembered;
+    for (const PlantData& record : plantDatabase_) {
+        remembered[record.plantId] = record.unlocked;
+    }
+    LoadPlantConfigurations();
+    RebuildDictionary();
+    for (PlantData& record : plantDatabase_) {
+        if (auto it = remembered.find(record.plantId); it != remembered.end()) {
+            record.unlocked = it->second;
+        }
+    }
+    Log::Info("植物配置重新加载完成，共加载 {0} 个植物", plantDatabase_.size());
+}
+
+std::vector<const PlantManager::PlantData*> PlantManager::GetUnlockedPlants() const {
+    std::vector<const PlantData*> unlocked;
+    for (const PlantData& record : plantDatabase_) {
+        if (record.unlocked) {
+            unlocked.push_back(&record);
+        }
+    }
+    return unlocked;
+}
+
+const PlantManager::PlantData* PlantManager::GetPlantById(const std::string& plantId) const {
+    auto it = plantDictionary_.find(plantId);
+    return it != plantDictionary_.end() ? it->second : nullptr;
+}
+
+bool PlantManager::IsPlantUnlocked(const std::string& plantId) const {
+    const PlantData* record = GetPlantById(plantId);
+    return record != nullptr && record->unlocked;
+}
+
+bool PlantManager::UnlockPlant(const std::string& plantId) {
+    auto it = plantDictionary_.find(plantId);
+    if (it == plantDictionary_.end() || it->second->unlocked) {
+        return false;
+    }
+    it->second->unlocked = true;
+    PreferenceStore& prefs = PreferenceStore::Main();
+    prefs.SetInt(UnlockKey(plantId), 1);
+    prefs.Save();
+    OnPlantUnlocked.Invoke(plantId);
+    return true;
+}
+
+bool PlantManager::UnlockPlantPermanently(const std::string& plantId) {
+    UnlockPlant(plantId);
+    PlantDataSO* asset = GetPlantAsset(plantId);
+    if (asset == nullptr) {
+        Log::Error("无法找到植物资源文件: " + plantId);
+        return false;
+    }
+    asset->unlocked = true;
+    PreferenceStore& prefs = PreferenceStore::Main();
+    prefs.SetInt(PERMANENT_UNLOCK_KEY_PREFIX + plantId, 1);
+    prefs.Save();
+    Log::Info("植物 " + plantId + " 已标记为永久解锁，将在下次编辑器中打开时生效");
+    return true;
+}
+
+PlantDataSO* PlantManager::GetPlantAsset(const std::string& plantId) const {
+    if (plantId.empty()) {
+        return nullptr;
+    }
+    for (PlantDataSO* asset : LoadPlantAssets()) {
+        if (asset->plantId == plantId) {
+            return asset;
+        }
+    }
+    Log::Warning("找不到ID为 " + plantId + " 的植物资源");
+    return nullptr;
+}
+
+bool PlantManager::CanAffordPlant(const std::string& plantId) const {
+    const PlantData* record = GetPlantById(plantId);
+    if (record == nullptr) {
+        return false;
+    }
+    const ResourceManager* resources = ResourceManager::Instance();
+    const int32_t sun =
+        resources != nullptr ? resources->GetResourceAmount(ResourceType::Sunlight) : 0;
+    return sun >= record->sunCost;
+}
+
+bool PlantManager::StartPlantingProcess(const std::string& plantId) {
+    // The shovel's CancelShovelMode() goes first once the shovel tool exists.
+    if (!IsPlantUnlocked(plantId)) {
+        Log::Warning("植物 " + plantId + " 尚未解锁，无法种植");
+        return false;
+    }
+    if (!CanAffordPlant(plantId)) {
+        Log::Warning("阳光不足，无法种植 " + plantId);
+        return false;
+    }
+    const PlantData* record = GetPlantById(plantId);
+    if (record == nullptr || record->dragPrefab == nullptr) {
+        Log::Error("植物 " + plantId + " 数据无效或拖动预制体为空");
+        return false;
+    }
+    currentSelectedPlant_ = *record;
+    DestroyClones();
+
+    GameObject* drag = GameObject::Instantiate(*record->dragPrefab);
+    SwitchOffColliders(*drag);
+    currentDragObject_ = drag;
+
+    GameObject* preview = GameObject::Instantiate(*record->dragPrefab);
+    auto* renderer = preview->GetComponentInChildren<engine::SpriteRenderer>(true);
+    if (renderer == nullptr) {
+        Log::Warning("植物 " + plantId + " 的拖动预制体没有 SpriteRenderer，无法显示格子预览");
+        GameObject::Destroy(preview);
+    } else {
+        renderer->SetColor(invalidPlacementColor);
+        preview->SetActive(false);
+        SwitchOffColliders(*preview);
+        gridPreviewObject_ = preview;
+        gridPreviewRenderer_ = renderer;
+    }
+
+    isDragging_ = true;
+    lastGridPosition_ = kNoCell;
+    Log::Info("开始拖动植物: " + record->plantName);
+    return true;
+}
+
+void PlantManager::Update() {
+    if (!isDragging_ || !currentDragObject_) {
+        return;
+    }
+    FollowPointer();
+}
+
+void PlantManager::FollowPointer() {
+    const engine::Camera* camera = engine::Camera::main();
+    const GridManager* grid = GridManager::Instance();
+    if (camera == nullptr || grid == nullptr) {
+        return;
+    }
+    engine::Vector3 world = camera->ScreenToWorldPoint(engine::Input::mousePosition());
+    world.z = 0.0f;
+    currentDragObject_->transform()->SetPosition(world);
+
+    const GridPosition cell = grid->WorldToGridPosition({world.x, world.y});
+    const bool canPlace = grid->IsValidGridPosition(cell) && !grid->IsCellOccupied(cell);
+    if (gridPreviewObject_ && gridPreviewRenderer_) {
+        UpdatePreview(cell, canPlace);
+    }
+
+    // A press on a widget belongs to the UI (a second tap on the card), never to the cell below.
+    if (engine::Input::GetMouseButtonDown(0) && !engine::Input::IsPointerOverUI()) {
+        if (canPlace) {
+            AttemptPlacePlantOnGrid(cell);
+        } else {
+            Log::Info("无法在此处放置植物");
+        }
+    }
+    if (isDragging_ && engine::Input::GetMouseButtonDown(1)) {
+        CancelPlanting();
+    }
+}
+
+void PlantManager::UpdatePreview(GridPosition cell, bool canPlace) {
+    const GridManager* grid = GridManager::Instance();
+    if (!grid->IsValidGridPosition(cell)) {
+        if (gridPreviewObject_->activeSelf()) {
+            gridPreviewObject_->SetActive(false);
+        }
+        lastGridPosition_ = kNoCell;
+        return;
+    }
+    const engine::Color tint = canPlace ? validPlacementColor : invalidPlacementColor;
+    if (cell == lastGridPosition_) {
+        if (gridPreviewRenderer_->color() != tint) {
+            gridPreviewRenderer_->SetColor(tint);
+        }
+        return;
+    }
+    const engine::Vector2 standing = grid->GridToWorldPosition(cell);
+    gridPreviewObject_->transform()->SetPosition({standing.x, standing.y, 0.0f});
+    gridPreviewRenderer_->SetColor(tint);
+    gridPreviewObject_->SetActive(true);
+    lastGridPosition_ = cell;
+}
+
+bool PlantManager::AttemptPlacePlantOnGrid(GridPosition cell) {
+    // A copy: cancelling below forgets the selection.
+    const PlantData plant = *currentSelectedPlant_;
+    if (!CanAffordPlant(plant.plantId)) {
+        Log::Warning("阳光在最后一刻不足，无法种植 " + plant.plantName);
+        CancelPlanting();
+        return false;
+    }
+    ResourceManager* resources = ResourceManager::Instance();
+    if (resources == nullptr ||
+        !resources->ConsumeResource(ResourceType::Sunlight, plant.sunCost)) {
+        Log::Error("扣除阳光失败，种植取消");
+        CancelPlanting();
+        return false;
+    }
+    GridManager* grid = GridManager::Instance();
+    const engine::Vector2 standing = grid->GridToWorldPosition(cell);
+    const engine::Vector3 position{standing.x, standing.y, 0.0f};
+    GameObject* planted =
+        plant.prefab != nullptr ? GameObject::Instantiate(*plant.prefab, position) : nullptr;
+    if (planted == nullptr || !grid->PlacePlant(cell, planted)) {
+        Log::Error("GridManager 在格子 {0} 放置植物失败！回滚阳光消耗。", cell);
+        if (planted != nullptr) {
+            GameObject::Destroy(planted);
+        }
+        resources->AddResource(ResourceType::Sunlight, plant.sunCost);
+        CancelPlanting();
+        return false;
+    }
+    OnPlantPlaced.Invoke(plant.plantId, position);
+    if (SeedBank* bank = SeedBank::Instance()) {
+        bank->StartCardCooldown(plant.plantId);
+    }
+    Log::Info("植物 {0} 成功放置在格子 {1}", plant.plantName, cell);
+    CancelPlanting();
+    return true;
+}
+
+void PlantManager::DestroyClones() {
+    if (currentDragObject_) {
+        GameObject::Destroy(currentDragObject_.Get());
+    }
+    if (gridPreviewObject_) {
+        GameObject::Destroy(gridPreviewObject_.Get());
+    }
+    currentDragObject_ = nullptr;
+    gridPreviewObject_ = nullptr;
+    gridPreviewRenderer_ = nullptr;
+}
+
+void PlantManager::CancelPlanting() {
+    DestroyClones();
+    currentSelectedPlant_.reset();
+    isDragging_ = false;
+    lastGridPosition_ = kNoCell;
+    Log::Info("种植过程已取消");
+}
+
+void PlantManager::NotifyPlantDuplicated(const std::string& plantId,
+                                         const engine::Vector3& position) {
+    OnPlantDuplicated.Invoke(plantId, position);
+    Log::Info("植物 {0} 被复制到位置 {1}", plantId, Vector3Text(position));
+}
+
+void PlantManager::Reflect() {
+    engine::Reflect<PlantManager>("PlantManager")
+        .Field("validPlacementColor", &PlantManager::validPlacementColor)
+        .Field("invalidPlacementColor", &PlantManager::invalidPlacementColor);
+}
+
+}  // namespace lawnkeep

@@ -1,0 +1,333 @@
+#include "game/UI/SeedCard.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/UI/SeedBank.h"
+#include "tests/game/support/PlantingWorldTest.h"
+
+namespace lawnkeep {
+namespace {
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Vector2;
+using ::testing::ElementsAre;
+
+const engine::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+// A 1920 x 1080 screen (canvas units are screen points), a seed bank of six slots along the
+// top whose card template has a cost label, an icon, a cooldown mask and the three backgrounds.
+class SeedCardTest : public testing::PlantingWorldTest {
+protected:
+    static constexpr int kSlots = 6;
+
+    void SetUp() override {
+        PlantingWorldTest::SetUp();
+        engine::UiSystem::EnsureRegistered();
+        engine::Screen::SetSize(1920, 1080);
+        WriteStandardPlants();
+        WritePlant("quick", "quick", R"("plantName": "快速", "sunCost": 10, "cooldown": 0,
+                   "unlocked": true, "sortingOrder": 5, "prefab": "Prefabs/Plants/Pea",
+                   "dragPrefab": "Prefabs/Plants/PeaDrag")");
+        for (int cost : {199, 200, 499, 500, 600}) {
+            const std::string id = "cost" + std::to_string(cost);
+            WritePlant(
+                id, id,
+                R"("unlocked": true, "sortingOrder": 9, "sunCost": )" + std::to_string(cost));
+        }
+        templates_ = std::make_unique<engine::Scene>("Templates", false);
+        BuildCardTemplate();
+    }
+    void TearDown() override {
+        engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+        PlantingWorldTest::TearDown();
+        templates_.reset();
+    }
+
+    void BuildCardTemplate() {
+        cardTemplate_ = GameObject::Create(*templates_, "SeedCard");
+        cardTemplate_->AddComponent<engine::RectTransform>()->SetSizeDelta({140.0f, 196.0f});
+        cardTemplate_->AddComponent<engine::Image>();
+        cardTemplate_->AddComponent<engine::Button>();
+        auto* card = cardTemplate_->AddComponent<SeedCard>();
+        card->normalBackground = &normal_;
+        card->rareBackground = &rare_;
+        card->legendaryBackground = &legendary_;
+        auto part = [&](const char* name) {
+            GameObject* child = GameObject::Create(name, cardTemplate_->transform());
+            child->AddComponent<engine::RectTransform>();
+            return child;
+        };
+        card->sunCostText = part("Cost")->AddComponent<engine::Text>();
+        card->iconImage = part("Icon")->AddComponent<engine::Image>();
+        card->cooldownMask = part("Mask")->AddComponent<engine::Image>();
+        card->sunCostText->SetRaycastTarget(false);
+        card->iconImage->SetRaycastTarget(false);
+        card->cooldownMask->SetRaycastTarget(false);
+    }
+
+    // The services, the catalogue and the bank, with the frame that starts them behind.
+    void StartLevel(int32_t sun) {
+        StartCatalogue();
+        SetSun(sun);
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        GameObject* strip = GameObject::Create("SeedBank", canvas->transform());
+        strip->AddComponent<engine::RectTransform>()->SetSizeDelta({1920.0f, 1080.0f});
+        bank = strip->AddComponent<SeedBank>();
+        bank->cardPrefab = cardTemplate_;
+        for (int i = 0; i < kSlots; ++i) {
+            GameObject* slot = GameObject::Create("Slot" + std::to_string(i), strip->transform());
+            auto* rect = slot->AddComponent<engine::RectTransform>();
+            rect->SetSizeDelta({140.0f, 196.0f});
+            rect->SetAnchoredPosition(SlotCentre(i) - Vector2{960.0f, 540.0f});
+            bank->cardSlots.emplace_back(slot->transform());
+        }
+    }
+    static Vector2 SlotCentre(int slot) { return {300.0f + 160.0f * slot, 960.0f}; }
+
+    SeedCard* AddCard(const std::string& plantId) {
+        SeedCard* card = bank->AddCard(plantId);
+        engine::FrameLoop::Step();  // the card looks its plant up before its first frame
+        return card;
+    }
+    // A tap on a slot's card, through the UI, as a finger makes it.
+    static void TapSlot(int slot) {
+        const Vector2 at = SlotCentre(slot);
+        engine::Input::Queue({engine::InputEvent::Type::ButtonDown, at});
+        engine::FrameLoop::Step();
+        engine::Input::Queue({engine::InputEvent::Type::ButtonUp, at});
+        engine::FrameLoop::Step();
+    }
+
+    static bool Enabled(const SeedCard* card) {
+        return card->GetComponent<engine::Button>()->interactable();
+    }
+    static float Alpha(const SeedCard* card) {
+        return card->GetComponent<engine::Image>()->color().a;
+    }
+    static engine::Color CostColor(const SeedCard* card) { return card->sunCostText->color(); }
+    static float Mask(const SeedCard* card) { return card->cooldownMask->fillAmount(); }
+
+    SeedBank* bank = nullptr;
+    engine::Sprite normal_{nullptr, engine::Rect{}};
+    engine::Sprite rare_{nullptr, engine::Rect{}};
+    engine::Sprite legendary_{nullptr, engine::Rect{}};
+
+private:
+    std::unique_ptr<engine::Scene> templates_;
+    GameObject* cardTemplate_ = nullptr;
+};
+
+TEST_F(SeedCardTest, ACardShowsItsPlantsCostAndIcon) {
+    StartLevel(300);
+    SeedCard* card = AddCard("pea");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->gameObject()->name(), "pea");
+    EXPECT_EQ(card->GetPlantId(), "pea");
+    EXPECT_FALSE(card->IsInSelectionMode());
+    EXPECT_EQ(card->sunCostText->text(), "100");
+    EXPECT_EQ(Mask(card), 0.0f);
+}
+
+struct StateCase {
+    const char* what;
+    int32_t sun;
+    bool coolingDown;
+    bool enabled;
+    float alpha;
+    engine::Color cost;
+};
+
+TEST_F(SeedCardTest, TheCardGreysOutWhileSunIsShortOrWhileItCoolsDown) {
+    const StateCase cases[] = {
+        {"exactly affordable", 100, false, true, 1.0f, kBlack},
+        {"one sun short", 99, false, false, 0.6f, kRed},
+        {"cooling down, affordable", 300, true, false, 0.6f, kBlack},
+        {"cooling down and short", 20, true, false, 0.6f, kRed},
+    };
+    StartLevel(0);
+    SeedCard* card = AddCard("pea");
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        card->ResetCooldown();
+        SetSun(c.sun);
+        if (c.coolingDown) {
+            card->StartCooldown();
+        }
+        EXPECT_EQ(Enabled(card), c.enabled);
+        EXPECT_FLOAT_EQ(Alpha(card), c.alpha);
+        EXPECT_EQ(CostColor(card), c.cost);
+    }
+}
+
+TEST_F(SeedCardTest, BackgroundsFollowTheCost) {
+    StartLevel(0);
+    struct Case {
+        const char* plantId;
+        const engine::Sprite* background;
+    };
+    const Case cases[] = {
+        {"cost199", &normal_}, {"cost200", &rare_}, {"cost499", &rare_}, {"cost500", &legendary_}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plantId);
+        SeedCard* card = AddCard(c.plantId);
+        EXPECT_EQ(card->GetComponent<engine::Image>()->sprite(), c.background);
+    }
+    // Without a legendary sprite a dear plant takes the rare one.
+    SeedCard* dear = bank->AddCard("cost600");
+    dear->legendaryBackground = nullptr;
+    engine::FrameLoop::Step();
+    EXPECT_EQ(dear->GetComponent<engine::Image>()->sprite(), &rare_);
+}
+
+TEST_F(SeedCardTest, ATapStartsPlantingAndASecondTapPutsThePlantBack) {
+    StartLevel(300);
+    AddCard("pea");
+    LogCapture log;
+
+    TapSlot(0);
+    EXPECT_TRUE(plants->IsDragging());
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ElementsAre("卡牌 pea 被点击，isSlotCard=False, isInSelectionMode=False, "
+                            "isSelected=False, cardSlot=False",
+                            "开始拖动植物: 豌豆", "开始 豌豆 的种植流程"));
+
+    log.Clear();
+    TapSlot(0);
+    EXPECT_FALSE(plants->IsDragging());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "种植过程已取消"));
+    EXPECT_EQ(Sun(), 300);
+}
+
+TEST_F(SeedCardTest, APressOnAWidgetOverTheLawnIsNoPlanting) {
+    StartLevel(300);
+    AddCard("pea");
+    GameObject* panel = GameObject::Create("Panel", bank->transform());
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({400.0f, 400.0f});
+    rect->SetAnchoredPosition(ScreenOf(CellCentre({3, 1})) - Vector2{960.0f, 540.0f});
+    panel->AddComponent<engine::Image>();
+    TapSlot(0);
+    LogCapture log;
+
+    TapAt(CellCentre({3, 1}));
+
+    EXPECT_EQ(grid->GetPlantAt({3, 1}), nullptr);
+    EXPECT_TRUE(plants->IsDragging());
+    EXPECT_THAT(log.Messages(LogLevel::Info), ::testing::IsEmpty());
+    EXPECT_EQ(Sun(), 300);
+}
+
+TEST_F(SeedCardTest, APlantingCoolsTheCardDownForThePlantsCooldown) {
+    StartLevel(300);
+    SeedCard* card = AddCard("pea");
+    TapSlot(0);
+    TapAt(CellCentre({3, 1}));
+    ASSERT_NE(grid->GetPlantAt({3, 1}), nullptr);
+
+    EXPECT_TRUE(card->IsOnCooldown());
+    EXPECT_FALSE(Enabled(card));
+    EXPECT_NEAR(Mask(card), 1.0f, 0.01f);
+    LogCapture log;
+    TapSlot(0);
+    EXPECT_THAT(log.Messages(LogLevel::Info), ::testing::Contains("卡牌 豌豆 正在冷却中"));
+    EXPECT_FALSE(plants->IsDragging());
+
+    RunSeconds(3.75f);
+    EXPECT_NEAR(Mask(card), 0.5f, 0.02f);
+    RunSeconds(3.8f);
+    EXPECT_FALSE(card->IsOnCooldown());
+    EXPECT_EQ(Mask(card), 0.0f);
+    EXPECT_TRUE(Enabled(card)) << "200 sun still pays for it";
+}
+
+TEST_F(SeedCardTest, ACardWhosePlantHasNoCooldownIsReadyAtOnce) {
+    StartLevel(300);
+    SeedCard* card = AddCard("quick");
+    TapSlot(0);
+    TapAt(CellCentre({3, 1}));
+    ASSERT_NE(grid->GetPlantAt({3, 1}), nullptr);
+    EXPECT_FALSE(card->IsOnCooldown());
+    EXPECT_TRUE(Enabled(card));
+}
+
+TEST_F(SeedCardTest, ATapOnACardShortOfSunIsRefusedByTheCard) {
+    StartLevel(99);
+    AddCard("pea");
+    LogCapture log;
+    TapSlot(0);
+    EXPECT_THAT(log.Messages(LogLevel::Info), ::testing::Contains("阳光不足，无法使用 豌豆 卡牌"));
+    EXPECT_FALSE(plants->IsDragging());
+}
+
+TEST_F(SeedCardTest, SunComingInLightsTheCardUp) {
+    StartLevel(50);
+    SeedCard* card = AddCard("pea");
+    ASSERT_FALSE(Enabled(card));
+    resources->AddResource(ResourceType::Sunlight, 50);
+    EXPECT_TRUE(Enabled(card));
+    EXPECT_EQ(CostColor(card), kBlack);
+}
+
+TEST_F(SeedCardTest, ACardWithoutAPlantStaysInertAndSaysSoOnEveryTap) {
+    StartLevel(300);
+    LogCapture log;
+    AddCard("rose");
+    EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre("卡牌 rose 无法找到对应的植物数据"));
+    log.Clear();
+    TapSlot(0);
+    TapSlot(0);
+    EXPECT_THAT(log.Messages(LogLevel::Error),
+                ElementsAre("卡牌 rose 的植物数据为空", "卡牌 rose 的植物数据为空"));
+    EXPECT_FALSE(plants->IsDragging());
+}
+
+TEST_F(SeedCardTest, TheBankTakesAsManyCardsAsItHasSlots) {
+    StartLevel(300);
+    for (int i = 0; i < kSlots; ++i) {
+        ASSERT_NE(bank->AddCard("pea"), nullptr);
+    }
+    EXPECT_TRUE(bank->IsFull());
+    LogCapture log;
+    EXPECT_EQ(bank->AddCard("bare"), nullptr);
+    EXPECT_THAT(log.Messages(LogLevel::Warning), ElementsAre("卡槽已满，无法添加 bare"));
+}
+
+struct NameCase {
+    const char* objectName;
+    const char* plantId;
+};
+
+class SeedCardNameTest : public testing::PlantingWorldTest,
+                         public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SeedCardNameTest, TheObjectNameGivesThePlantId) {
+    WriteStandardPlants();
+    StartCatalogue();
+    EXPECT_EQ(SeedCard::GetPlantIdFromName(GetParam().objectName), GetParam().plantId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SeedCardNameTest,
+                         ::testing::Values(NameCase{"pea", "pea"}, NameCase{"pea_SlotCard", "pea"},
+                                           NameCase{"pea_SlotCard_FlyingCard", "pea"},
+                                           NameCase{"pea_ReturnFlyingCard", "pea"},
+                                           NameCase{"Card_pea(Clone)", "pea"},
+                                           NameCase{"pea (Clone)", "pea"}, NameCase{"豌豆", "pea"},
+                                           NameCase{"GHOST", "ghost"}, NameCase{"rose", "rose"}));
+
+}  // namespace
+}  // namespace lawnkeep
