@@ -14,6 +14,7 @@
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/SunlightProducer.h"
 #include "tests/content/LevelSceneWorld.h"
@@ -59,6 +60,7 @@ TEST_P(PlantKindContentTest, HasARecordATemplateADragPictureAndAnAnimation) {
     const auto renderers =
         record->dragPrefab->GetComponentsInChildren<engine::SpriteRenderer>(true);
     ASSERT_FALSE(renderers.empty());
+    EXPECT_EQ(0.0f, renderers.front()->color().a) << "the cell frame shows only as the preview";
     for (const auto* renderer : renderers) {
         EXPECT_NE(nullptr, renderer->sprite());
     }
@@ -68,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PlantKindContentTest,
                          ::testing::Values(PlantKindCase{"sunflower", "Prefabs/Plants/Sunflower",
                                                          SunlightProducer::PRODUCE_TRIGGER},
                                            PlantKindCase{"potatomine", "Prefabs/Plants/PotatoMine",
-                                                         PotatoMine::ARMED_PARAMETER}),
+                                                         PotatoMine::ARMED_PARAMETER},
+                                           PlantKindCase{"shooter", "Prefabs/Plants/Shooter",
+                                                         PlantShooter::ATTACK_PARAMETER}),
                          [](const auto& info) { return std::string(info.param.id); });
 
 // The real level scene: plants from their templates, zombies from the spawner.
