@@ -12,6 +12,7 @@
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
+#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -76,6 +77,9 @@ std::optional<fs::path> App::FindContentRoot() const {
 }
 
 bool App::SetUp() {
+    engine::Engine::InstallSystems();
+    // The app's own frame work comes after every engine module's.
+    LevelLauncher::InstallSystem();
     RegisterContentTypes();
 
     contentRoot_ = FindContentRoot();
@@ -110,7 +114,6 @@ bool App::SetUp() {
         engine::PreferenceStore::Open(dataDir);
     }
 
-    engine::Input::EnsureRegistered();
     engine::Input::SetTapTargetQuery(TapTargetAt);
     if (!options_.scriptFile.empty()) {
         std::optional<engine::InputScript> script = engine::InputScript::Load(options_.scriptFile);

@@ -110,5 +110,3 @@ void BM_LawnFrame(benchmark::State& state) {
 BENCHMARK(BM_LawnFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
@@ -16,10 +15,6 @@ namespace {
 bool IsFinite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
-
-// Registered before main: a module's first touch may come from inside another module's frame
-// work, where adding a frame system is not safe.
-[[maybe_unused]] const bool kRegistered = (PhysicsWorld::Get(), true);
 
 }  // namespace
 
@@ -33,13 +28,8 @@ void PhysicsWorld::SwapRemove(std::vector<Item*>& items, int& index) {
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld* world = [] {
-        static PhysicsWorld instance;
-        FrameLoop::AddSystem(
-            FramePhase::Physics, [] { instance.Step(); }, [] { instance.Reset(); });
-        return &instance;
-    }();
-    return *world;
+    static PhysicsWorld world;
+    return world;
 }
 
 void PhysicsWorld::Add(Collider2D* collider) {
