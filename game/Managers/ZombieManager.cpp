@@ -138,7 +138,12 @@ GameObject* ZombieManager::SpawnZombie(const std::string& zombieName,
         Log::Error("从对象池获取僵尸 " + zombieName + " 时发生异常: ObjectPoolManager不可用");
         return nullptr;
     }
-    GameObject* zombie = pools->GetObjectFromPool(prefab);
+    std::string error;
+    GameObject* zombie = pools->GetObjectFromPool(prefab, error);
+    if (!error.empty()) {
+        Log::Error("从对象池获取僵尸 " + zombieName + " 时发生异常: " + error);
+        return nullptr;
+    }
     if (zombie == nullptr) {
         return nullptr;  // the pool has said why
     }

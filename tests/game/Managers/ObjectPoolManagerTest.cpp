@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -321,14 +323,48 @@ TEST_F(ObjectPoolManagerTest, APoolThatCannotGrowByAnyObjectGivesNothing) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-TEST_F(ObjectPoolManagerTest, AnObjectDestroyedWhileWaitingFailsItsTurnOnly) {
-    pools_->CreatePool(prefab_, 2, 0, 0, true);
-    GameObject* first = PoolParent("Bullet")->transform()->GetChild(0)->gameObject();
-    GameObject* second = PoolParent("Bullet")->transform()->GetChild(1)->gameObject();
-    Object::Destroy(first);
+// A destroyed object keeps its place in the queue: its turn fails with an error, untouched, and
+// the next take is unaffected.
+TEST_F(ObjectPoolManagerTest, AnObjectDestroyedWhileWaitingFailsItsTurnWithAnError) {
+    pools_->CreatePool(prefab_, 3, 0, 0, true);
+    std::vector<GameObject*> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(PoolParent("Bullet")->transform()->GetChild(i)->gameObject());
+    }
+    Object::Destroy(idle[0]);
+    Object::Destroy(idle[1]);
+    LogCapture log;
 
-    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
-    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), second);
+    std::string error;
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_, error), nullptr);
+    EXPECT_EQ(error, "对象池 Bullet 中等待的对象已被销毁");
+    error.clear();
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet", error), nullptr);
+    EXPECT_EQ(error, "对象池 Bullet 中等待的对象已被销毁");
+    EXPECT_EQ(Probe::enables, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the caller reports the error it was given";
+
+    error.clear();
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_, error), idle[2]);
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(ObjectPoolManagerTest, ATakeWithNoPlaceForTheErrorLogsIt) {
+    const std::vector<std::pair<const char*, std::function<GameObject*()>>> takes = {
+        {"by template", [this] { return pools_->GetObjectFromPool(prefab_); }},
+        {"by key", [this] { return pools_->GetObjectFromPoolByKey("Bullet"); }},
+    };
+    for (const auto& [name, take] : takes) {
+        SCOPED_TRACE(name);
+        pools_->ClearAllPools();
+        pools_->CreatePool(prefab_, 1, 0, 0, true);
+        Object::Destroy(PoolParent("Bullet")->transform()->GetChild(0)->gameObject());
+        LogCapture log;
+        EXPECT_EQ(take(), nullptr);
+        EXPECT_THAT(log.Messages(LogLevel::Error),
+                    ElementsAre("对象池 Bullet 中等待的对象已被销毁"));
+        FrameLoop::Step();  // the cleared pool's parent goes
+    }
 }
 
 TEST_F(ObjectPoolManagerTest, ClearPoolDestroysIdleObjectsAndThoseStillUnderItsParent) {
