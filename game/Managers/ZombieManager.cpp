@@ -21,10 +21,6 @@ namespace {
 constexpr int kPoolServiceRetries = 10;
 constexpr float kPoolServiceRetryDelay = 0.1f;
 
-// The kinds a level restart empties the pools of, in this order.
-constexpr const char* kBossPrefabNames[] = {"ice", "VeskIceCarBoss", "lephantZombie",
-                                            "bucketZombie", "ConeZombie"};
-
 }  // namespace
 
 void ZombieManager::Awake() {
@@ -185,7 +181,7 @@ GameObject* ZombieManager::GetZombiePrefab(const std::string& zombieName) const 
 
 int32_t ZombieManager::ReloadBossPrefabs() {
     int32_t reloaded = 0;
-    for (const char* name : kBossPrefabNames) {
+    for (const char* name : BOSS_PREFAB_NAMES) {
         if (!ReloadZombiePrefab(name)) {
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,10 @@ class ZombieManager : public engine::ComponentOf<ZombieManager, engine::Behaviou
                       public Singleton<ZombieManager> {
 public:
     static constexpr const char* ZOMBIES_PATH = "Prefabs/Zombies";
+    // The boss and heavy kinds: a level restart clears their pools and reloads their templates,
+    // in this order.
+    static constexpr std::array<const char*, 5> BOSS_PREFAB_NAMES = {
+        "ice", "VeskIceCarBoss", "lephantZombie", "bucketZombie", "ConeZombie"};
 
     // Authored settings.
     bool debugMode = false;
