@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
@@ -20,6 +21,7 @@ bool IsFinite(Vector2 v) {
 
 template <class Item>
 void PhysicsWorld::SwapRemove(std::vector<Item*>& items, int& index) {
+    LAWNKEEP_ASSERT(index >= 0 && static_cast<size_t>(index) < items.size());
     Item* last = items.back();
     items[static_cast<size_t>(index)] = last;
     last->worldIndex_ = index;
