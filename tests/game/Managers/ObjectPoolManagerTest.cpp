@@ -357,13 +357,13 @@ TEST_F(ObjectPoolManagerTest, ATakeWithNoPlaceForTheErrorLogsIt) {
     for (const auto& [name, take] : takes) {
         SCOPED_TRACE(name);
         pools_->ClearAllPools();
+        FrameLoop::Step();  // the cleared pool's parent goes
         pools_->CreatePool(prefab_, 1, 0, 0, true);
         Object::Destroy(PoolParent("Bullet")->transform()->GetChild(0)->gameObject());
         LogCapture log;
         EXPECT_EQ(take(), nullptr);
         EXPECT_THAT(log.Messages(LogLevel::Error),
                     ElementsAre("对象池 Bullet 中等待的对象已被销毁"));
-        FrameLoop::Step();  // the cleared pool's parent goes
     }
 }
 
