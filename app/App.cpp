@@ -185,14 +185,18 @@ bool App::SaveRecording() const {
 }
 
 int App::RunHeadless() {
-    engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {});
+    if (!engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {})) {
+        fmt::print(stderr, "lawnkeep: cannot set up headless drawing\n");
+        return kExitBadInput;
+    }
     RunLimit limit(options_.until, options_.untilSeconds, true);
     do {
         engine::FrameLoop::Step();
     } while (!limit.Reached());
-    SaveRecording();
+    const bool recorded = SaveRecording();
     fmt::print("{0}\n", limit.SummaryLine());
-    return limit.ExitCode();
+    // The run asked for its recording; without it the run has not done what it was asked.
+    return recorded ? limit.ExitCode() : kExitBadInput;
 }
 
 int App::RunWindowed() {
@@ -206,12 +210,12 @@ int App::RunWindowed() {
     RunLimit limit(options_.until, options_.untilSeconds, false);
     DesktopLoop loop(limit);
     loop.Run();
-    SaveRecording();
+    const bool recorded = SaveRecording();
     if (!limit.reached()) {
-        return 0;  // the player closed the window
+        return recorded ? 0 : kExitBadInput;  // the player closed the window
     }
     fmt::print("{0}\n", limit.SummaryLine());
-    return limit.ExitCode();
+    return recorded ? limit.ExitCode() : kExitBadInput;
 }
 
 int App::TakeScreenshot() {

@@ -23,14 +23,14 @@ private:
     // The folder given, else "content" next to the executable or one folder up (a build
     // tree), else the content this build made.
     std::optional<std::filesystem::path> FindContentRoot() const;
-    bool SetUp();
+    [[nodiscard]] bool SetUp();
     int Validate();
     int RunHeadless();
     int RunWindowed();
     int TakeScreenshot();
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
-    bool SaveRecording() const;
+    [[nodiscard]] bool SaveRecording() const;
 
     LaunchOptions options_;
     std::string basePath_;

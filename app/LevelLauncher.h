@@ -17,7 +17,7 @@ public:
     static void InstallSystem();
 
     // False when the scene cannot be opened; the level then never starts.
-    static bool Open(int32_t levelIndex, float speed);
+    [[nodiscard]] static bool Open(int32_t levelIndex, float speed);
     // What Open schedules for the end of the first frame; false when the level cannot start.
     static bool StartLevel(int32_t levelIndex, float speed);
 

@@ -34,7 +34,7 @@ public:
         }
     }
     // Runs frames until the predicate holds or the limit passes; true when it held.
-    static bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    [[nodiscard]] static bool RunUntil(const std::function<bool()>& done, int maxFrames);
     static bool InFrame() { return inFrame_; }
     // Drops every object, routine and module state, and sets time back to zero.
     static void Reset();

@@ -49,14 +49,16 @@ public:
                     bool enableAutoExpand);
     // An active object of the template's pool (made with the defaults when missing), or null.
     // A take whose idle object was destroyed while it waited fails with an error, logged here.
-    engine::GameObject* GetObjectFromPool(engine::GameObject* prefab);
+    [[nodiscard]] engine::GameObject* GetObjectFromPool(engine::GameObject* prefab);
     // As above, but such an error goes to the caller, in `error`, to report as it sees fit.
-    engine::GameObject* GetObjectFromPool(engine::GameObject* prefab, std::string& error);
+    [[nodiscard]] engine::GameObject* GetObjectFromPool(engine::GameObject* prefab,
+                                                        std::string& error);
     // Never makes a pool; grows one from its stored template. Errors as GetObjectFromPool.
-    engine::GameObject* GetObjectFromPoolByKey(std::string_view key);
-    engine::GameObject* GetObjectFromPoolByKey(std::string_view key, std::string& error);
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolByKey(std::string_view key);
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolByKey(std::string_view key,
+                                                             std::string& error);
     // A new active object, never one from the queue; it joins the queue when given back.
-    engine::GameObject* GetObjectFromPoolForceCreate(engine::GameObject* prefab);
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolForceCreate(engine::GameObject* prefab);
     // Deactivates the object and queues it under its name with every "(Clone)" removed,
     // making that pool when there is none.
     void ReturnObjectToPool(engine::GameObject* object);

@@ -44,15 +44,16 @@ public:
     int32_t GetTotalZombiesCount() const { return totalZombiesInLevel_; }
 
     // An active, reset zombie at the pose, or null (an error says why). Not counted here.
-    engine::GameObject* SpawnZombie(const std::string& zombieName, const engine::Vector3& position,
-                                    float rotation);
-    engine::GameObject* SpawnRandomZombie(const engine::Vector3& position, float rotation);
+    [[nodiscard]] engine::GameObject* SpawnZombie(const std::string& zombieName,
+                                                  const engine::Vector3& position, float rotation);
+    [[nodiscard]] engine::GameObject* SpawnRandomZombie(const engine::Vector3& position,
+                                                        float rotation);
     // In the catalogue's order.
     std::vector<std::string> GetAllZombieNames() const;
     engine::GameObject* GetZombiePrefab(const std::string& zombieName) const;
     // Reloads the boss and heavy kinds a restart clears; the number found.
     int32_t ReloadBossPrefabs();
-    bool ReloadZombiePrefab(const std::string& zombieName);
+    [[nodiscard]] bool ReloadZombiePrefab(const std::string& zombieName);
 
     static void Reflect();
 
@@ -65,7 +66,7 @@ private:
     void LoadZombiePrefabs();
     void PrewarmZombiePools();
     // The folder's template of that name, or null.
-    static engine::GameObject* LoadZombieTemplate(const std::string& zombieName);
+    [[nodiscard]] static engine::GameObject* LoadZombieTemplate(const std::string& zombieName);
 
     std::map<std::string, engine::Handle<engine::GameObject>> zombiePrefabs_;
     int32_t totalZombiesInLevel_ = 0;

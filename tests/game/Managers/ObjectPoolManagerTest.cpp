@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectPoolManagerTest, AnEmptyPoolThatMayNotGrowWarnsAlways) {
     pools_->CreatePool(prefab_, 1, 0, 0, false);
-    pools_->GetObjectFromPool(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet"), nullptr);
@@ -170,11 +170,11 @@ TEST_F(ObjectPoolManagerTest, DebugModeReportsCreationAndGrowth) {
     pools_->CreatePool(prefab_, 7, 7, 7, true);
     GameObject* other = GameObject::Create(templates_, "Spike");
     pools_->CreatePool(other, 1, 0, 2, true);
-    pools_->GetObjectFromPool(other);
-    pools_->GetObjectFromPool(other);
-    pools_->GetObjectFromPoolByKey("Spike");
-    pools_->GetObjectFromPoolByKey("Spike");
-    pools_->GetObjectFromPoolForceCreate(other);
+    ASSERT_NE(pools_->GetObjectFromPool(other), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPool(other), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Spike"), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Spike"), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolForceCreate(other), nullptr);
 
     EXPECT_THAT(
         log.Messages(LogLevel::Info),
@@ -192,8 +192,8 @@ TEST_F(ObjectPoolManagerTest, CreatingAnExistingPoolChangesNothingAndIsQuietByDe
     pools_->CreatePool(prefab_, 6, 10, 10, true);
 
     EXPECT_EQ(Children("Bullet"), 2);
-    pools_->GetObjectFromPool(prefab_);
-    pools_->GetObjectFromPool(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
     EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);  // still no auto-expansion
     EXPECT_THAT(log.Messages(LogLevel::Warning),
                 ElementsAre("对象池 Bullet 已空，且不允许自动扩展"));
@@ -231,7 +231,7 @@ TEST_F(ObjectPoolManagerTest, TakingByAnUnknownKeyWarnsAndMakesNoPool) {
 
 TEST_F(ObjectPoolManagerTest, TakingByKeyGrowsFromTheStoredTemplate) {
     pools_->CreatePool(prefab_, 1, 0, 3, true);
-    pools_->GetObjectFromPoolByKey("Bullet");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Bullet"), nullptr);
     GameObject* grown = pools_->GetObjectFromPoolByKey("Bullet");
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown->name(), "Bullet");
@@ -266,7 +266,7 @@ TEST_F(ObjectPoolManagerTest, ForceCreateMakesANewObjectThatJoinsTheQueueWhenRet
 }
 
 TEST_F(ObjectPoolManagerTest, ForceCreateMakesTheDefaultPoolFirst) {
-    pools_->GetObjectFromPoolForceCreate(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPoolForceCreate(prefab_), nullptr);
     EXPECT_EQ(pools_->IdleCount("Bullet"), 10);
     EXPECT_EQ(Children("Bullet"), 11);
 }
@@ -307,7 +307,7 @@ TEST_F(ObjectPoolManagerTest, AReturnWithoutAPoolMakesOneWithTheObjectAsTemplate
 TEST_F(ObjectPoolManagerTest, APoolMadeOnReturnTakesTheManagersAutoExpand) {
     pools_->autoExpand = false;
     pools_->ReturnObjectToPool(GameObject::Create("Stray"));
-    pools_->GetObjectFromPoolByKey("Stray");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     EXPECT_THAT(log.Messages(LogLevel::Warning),
@@ -317,7 +317,7 @@ TEST_F(ObjectPoolManagerTest, APoolMadeOnReturnTakesTheManagersAutoExpand) {
 TEST_F(ObjectPoolManagerTest, APoolThatCannotGrowByAnyObjectGivesNothing) {
     pools_->defaultExpandSize = 0;
     pools_->ReturnObjectToPool(GameObject::Create("Stray"));
-    pools_->GetObjectFromPoolByKey("Stray");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);

@@ -138,7 +138,7 @@ TEST_F(ResourceManagerTest, TheRunSummaryFollowsTheSunBalance) {
     manager->AddResource(ResourceType::Sunlight, 25);
     manager->AddResource(ResourceType::Coins, 1000);
     EXPECT_EQ(75, engine::RunOutcome::sun());
-    manager->ConsumeResource(ResourceType::Sunlight, 70);
+    EXPECT_TRUE(manager->ConsumeResource(ResourceType::Sunlight, 70));
     EXPECT_EQ(5, engine::RunOutcome::sun());
 }
 
