@@ -14,6 +14,7 @@
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
+#include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -77,6 +78,9 @@ std::optional<fs::path> App::FindContentRoot() const {
 }
 
 bool App::SetUp() {
+    engine::Engine::InstallSystems();
+    // The app's own frame work comes after every engine module's.
+    LevelLauncher::InstallSystem();
     RegisterContentTypes(options_.validate);
 
     contentRoot_ = FindContentRoot();
@@ -109,7 +113,6 @@ bool App::SetUp() {
         return false;
     }
 
-    engine::Input::EnsureRegistered();
     engine::Input::SetTapTargetQuery(TapTargetAt);
     if (!options_.scriptFile.empty()) {
         std::optional<engine::InputScript> script = engine::InputScript::Load(options_.scriptFile);
@@ -197,21 +200,24 @@ bool App::SaveRecording() const {
     return options_.recordFile.empty() || engine::Input::recording().Save(options_.recordFile);
 }
 
-int App::Finish(const RunLimit& limit) const {
+int App::Finish(const RunLimit& limit, bool recorded) const {
     if (!RunLimit::ContentFailed()) {
         fmt::print("{0}\n", summary_->Line());
     }
-    return limit.ExitCode();
+    // The run asked for its recording; without it the run has not done what it was asked.
+    return recorded ? limit.ExitCode() : kExitBadInput;
 }
 
 int App::RunHeadless() {
-    engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {});
+    if (!engine::Graphics::SetBackend(std::make_unique<engine::NullBackend>(), {})) {
+        fmt::print(stderr, "lawnkeep: cannot set up headless drawing\n");
+        return kExitBadInput;
+    }
     RunLimit limit(options_.until, options_.untilSeconds, true, *summary_);
     do {
         engine::FrameLoop::Step();
     } while (!limit.Reached());
-    SaveRecording();
-    return Finish(limit);
+    return Finish(limit, SaveRecording());
 }
 
 int App::RunWindowed() {
@@ -225,11 +231,11 @@ int App::RunWindowed() {
     RunLimit limit(options_.until, options_.untilSeconds, false, *summary_);
     DesktopLoop loop(limit, DesktopLoop::DisplayRefreshRate());
     loop.Run();
-    SaveRecording();
+    const bool recorded = SaveRecording();
     if (!limit.reached()) {
-        return 0;  // the player closed the window
+        return recorded ? 0 : kExitBadInput;  // the player closed the window
     }
-    return Finish(limit);
+    return Finish(limit, recorded);
 }
 
 int App::TakeScreenshot() {

@@ -28,7 +28,7 @@ private:
     // The folder given, else "content" next to the executable or one folder up (a build
     // tree), else the content this build made.
     std::optional<std::filesystem::path> FindContentRoot() const;
-    bool SetUp();
+    [[nodiscard]] bool SetUp();
     // A simulation without --data-dir keeps its preferences in memory: it never spends the
     // player's sun or unlocks the player's levels.
     bool OpenPreferences();
@@ -38,9 +38,9 @@ private:
     int TakeScreenshot();
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
-    bool SaveRecording() const;
+    [[nodiscard]] bool SaveRecording() const;
     // The summary line, unless the level could not start: its errors said why.
-    int Finish(const RunLimit& limit) const;
+    int Finish(const RunLimit& limit, bool recorded) const;
 
     LaunchOptions options_;
     std::string basePath_;

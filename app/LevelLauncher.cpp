@@ -27,17 +27,22 @@ bool LevelLauncher::Open(int32_t levelIndex, float speed) {
         Log::Error("lawnkeep: the level scene {0} cannot be opened", kLevelScene);
         return false;
     }
-    if (!installed_) {
-        installed_ = true;
-        engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, StepPending, [] {
-            pendingLevel_ = 0;
-            startFailed_ = false;
-        });
-    }
     pendingLevel_ = levelIndex;
     startFailed_ = false;
     pendingSpeed_ = speed;
     return true;
+}
+
+void LevelLauncher::InstallSystem() {
+    if (installed_) {
+        return;
+    }
+    installed_ = true;
+    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending,
+                                 [] {
+                                     pendingLevel_ = 0;
+                                     startFailed_ = false;
+                                 });
 }
 
 void LevelLauncher::StepPending() {

@@ -13,8 +13,11 @@ class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
 
+    // Puts the pending start at the end of each frame; once for the run.
+    static void InstallSystem();
+
     // False when the scene cannot be opened; the level then never starts.
-    static bool Open(int32_t levelIndex, float speed);
+    [[nodiscard]] static bool Open(int32_t levelIndex, float speed);
     // What Open schedules for the end of the first frame; false when the level cannot start.
     static bool StartLevel(int32_t levelIndex, float speed);
     // True once the level Open scheduled could not start: the run has nothing to play.

@@ -105,5 +105,3 @@ void BM_StepZombieAnimators(benchmark::State& state) {
 BENCHMARK(BM_StepZombieAnimators)->Arg(500);
 
 }  // namespace
-
-BENCHMARK_MAIN();

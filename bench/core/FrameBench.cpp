@@ -59,5 +59,3 @@ void BM_FrameOfWaitingRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameOfWaitingRoutines)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

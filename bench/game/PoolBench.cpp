@@ -54,5 +54,3 @@ void BM_TakeAndReturnPerFrame(benchmark::State& state) {
 BENCHMARK(BM_TakeAndReturnPerFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

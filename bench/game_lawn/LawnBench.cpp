@@ -74,7 +74,10 @@ void BM_LawnFrame(benchmark::State& state) {
             plant->AddComponent<engine::Animator>()->SetController(ShooterController());
             plant->AddComponent<lawnkeep::BasePlant>();
             plant->AddComponent<lawnkeep::PlantShooter>()->detectionRange = 10.0f;
-            grid->PlacePlant({column, row}, plant);
+            if (!grid->PlacePlant({column, row}, plant)) {
+                state.SkipWithError("a shooter could not be planted");
+                return;
+            }
         }
     }
 
@@ -110,5 +113,3 @@ void BM_LawnFrame(benchmark::State& state) {
 BENCHMARK(BM_LawnFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

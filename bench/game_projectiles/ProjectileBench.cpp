@@ -57,5 +57,3 @@ void BM_BulletsInFlight(benchmark::State& state) {
 BENCHMARK(BM_BulletsInFlight)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -228,5 +228,3 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
 BENCHMARK(BM_TriggerStepBulletsThroughZombies)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

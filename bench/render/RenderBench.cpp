@@ -133,4 +133,3 @@ void BM_UnchangedLabel(benchmark::State& state) {
 BENCHMARK(BM_UnchangedLabel);
 
 }  // namespace
-BENCHMARK_MAIN();

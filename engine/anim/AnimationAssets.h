@@ -26,7 +26,7 @@ public:
 
 private:
     // The parsed file, or nothing (logged).
-    std::optional<nlohmann::json> ReadJson(const std::string& path) const;
+    [[nodiscard]] std::optional<nlohmann::json> ReadJson(const std::string& path) const;
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const AnimationClip>> clips_;

@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimationSpriteSetter.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -219,6 +220,8 @@ bool Animator::Ready(const AnimatorStateTransition& transition) const {
         return false;
     }
     for (const AnimatorCondition& c : transition.conditions) {
+        // The controller's reader resolved the index against its own parameter list.
+        LAWNKEEP_ASSERT(c.parameter >= 0 && static_cast<size_t>(c.parameter) < values_.size());
         const float value = values_[static_cast<size_t>(c.parameter)];
         const bool holds = c.mode == AnimatorConditionMode::If        ? value != 0.0f
                            : c.mode == AnimatorConditionMode::IfNot   ? value == 0.0f
@@ -251,6 +254,7 @@ void Animator::Take(const AnimatorStateTransition& transition) {
 }
 
 void Animator::EnterState(int state, double clipTime) {
+    LAWNKEEP_ASSERT(state >= 0 && static_cast<size_t>(state) < controller_->states.size());
     state_ = state;
     stateTime_ = clipTime;
     lastNormalized_ = clipTime / Length();

@@ -56,7 +56,7 @@ public:
     void ResetTrigger(std::string_view name);
 
     // Jumps to a state; false (logged) when the controller has none of that name.
-    bool Play(std::string_view stateName, float normalizedTime = 0.0f);
+    [[nodiscard]] bool Play(std::string_view stateName, float normalizedTime = 0.0f);
     // Back to the default state with default parameter values.
     void Rebind();
     AnimatorStateInfo GetCurrentAnimatorStateInfo() const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -13,17 +12,7 @@ std::vector<Animator*>& AnimatorSystem::Items() {
     return items;
 }
 
-void AnimatorSystem::EnsureRegistered() {
-    static const bool registered = [] {
-        FrameLoop::AddSystem(
-            FramePhase::Animation, [] { StepAll(Time::deltaTime()); }, [] { Clear(); });
-        return true;
-    }();
-    (void)registered;
-}
-
 void AnimatorSystem::Add(Animator* animator) {
-    EnsureRegistered();
     std::vector<Animator*>& items = Items();
     const auto index = static_cast<size_t>(animator->systemIndex_);
     if (animator->systemIndex_ >= 0 && index < items.size() && items[index] == animator) {
@@ -73,7 +62,11 @@ void AnimatorSystem::Compact() {
     holes_ = false;
 }
 
-void AnimatorSystem::Clear() {
+void AnimatorSystem::Step() {
+    StepAll(Time::deltaTime());
+}
+
+void AnimatorSystem::Reset() {
     Items().clear();
     holes_ = false;
 }

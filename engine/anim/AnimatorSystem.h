@@ -14,11 +14,12 @@ public:
     // Steps every animator that was active when the step began.
     static void StepAll(float deltaTime);
     static int count();
+    // The frame's animation phase: every animator on scaled game time.
+    static void Step();
+    static void Reset();
 
 private:
-    static void EnsureRegistered();
     static void Compact();
-    static void Clear();
     static std::vector<Animator*>& Items();
     static inline bool holes_ = false;
 };

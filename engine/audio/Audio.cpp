@@ -6,7 +6,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -28,7 +27,6 @@ AudioBackend& Audio::backend() {
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    EnsureRegistered();
     Current() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
@@ -57,16 +55,7 @@ void Audio::Prepare(const AudioClip& clip) {
     backend().Prepare(clip);
 }
 
-void Audio::EnsureRegistered() {
-    static const bool registered = [] {
-        FrameLoop::AddSystem(FramePhase::EndOfFrame, Step, Reset);
-        return true;
-    }();
-    (void)registered;
-}
-
 void Audio::Register(AudioSource* source) {
-    EnsureRegistered();
     if (source->registryIndex_ < 0) {
         source->registryIndex_ = static_cast<int>(Sources().size());
         Sources().push_back(source);

@@ -25,13 +25,15 @@ public:
     // Decodes the clip on the current backend ahead of its first play.
     static void Prepare(const AudioClip& clip);
 
+    // The frame's upkeep: the backend advances and every source pushes its gain.
+    static void Step();
+    // Forgets every source, for a new world.
+    static void Reset();
+
 private:
     friend class AudioSource;
     static void Register(AudioSource* source);
     static void Unregister(AudioSource* source);
-    static void EnsureRegistered();
-    static void Step();
-    static void Reset();
     static std::unique_ptr<AudioBackend>& Current();
     static std::vector<AudioSource*>& Sources();
     static inline bool warnedNoDevice_ = false;

@@ -12,7 +12,7 @@ namespace engine {
 class AudioClipLoader {
 public:
     // Null (logged) when the file cannot be read or is not a sound this engine plays.
-    static std::unique_ptr<AudioClip> Load(const std::filesystem::path& file);
+    [[nodiscard]] static std::unique_ptr<AudioClip> Load(const std::filesystem::path& file);
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 class AudioFileInfo {
 public:
     // Seconds, or nothing when the bytes are neither a PCM WAV nor an Ogg Vorbis file.
-    static std::optional<float> Length(const std::vector<uint8_t>& bytes);
+    [[nodiscard]] static std::optional<float> Length(const std::vector<uint8_t>& bytes);
 
 private:
     static std::optional<float> WavLength(const std::vector<uint8_t>& bytes);

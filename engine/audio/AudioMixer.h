@@ -21,8 +21,9 @@ public:
     // {"groups": [{"path": "Master", "volume": 0}, {"path": "Master/Music"}],
     //  "exposed": [{"name": "MusicVolume", "group": "Master/Music"}]}
     // Null (logged with the source and the JSON pointer) when malformed.
-    static std::unique_ptr<AudioMixer> FromJson(const nlohmann::json& json, std::string_view source,
-                                                std::string name);
+    [[nodiscard]] static std::unique_ptr<AudioMixer> FromJson(const nlohmann::json& json,
+                                                              std::string_view source,
+                                                              std::string name);
 
     // 10^(dB / 20); -80 dB and below are silent.
     static float DecibelsToGain(float decibels);
@@ -38,9 +39,9 @@ public:
         std::string_view subPath) const;
 
     // False (logged) for an unknown group or a name already exposed.
-    bool ExposeParameter(const std::string& parameter, const std::string& groupPath);
+    [[nodiscard]] bool ExposeParameter(const std::string& parameter, const std::string& groupPath);
     // False when the parameter is not exposed.
-    bool SetFloat(std::string_view parameter, float decibels);
+    [[nodiscard]] bool SetFloat(std::string_view parameter, float decibels);
     bool GetFloat(std::string_view parameter, float& decibels) const;
 
 private:

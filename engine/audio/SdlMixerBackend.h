@@ -23,7 +23,7 @@ public:
     static constexpr float kPitchStep = 0.05f;
 
     // Null with `error` set when no device opens.
-    static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
+    [[nodiscard]] static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;

@@ -12,6 +12,7 @@ namespace {
 
 struct System {
     FramePhase phase;
+    std::string name;
     std::function<void()> step;
     std::function<void()> reset;
 };
@@ -29,10 +30,18 @@ std::vector<System>& AddedDuringFrame() {
 
 }  // namespace
 
-void FrameLoop::AddSystem(FramePhase phase, std::function<void()> step,
+void FrameLoop::AddSystem(FramePhase phase, std::string name, std::function<void()> step,
                           std::function<void()> reset) {
     (inFrame_ ? AddedDuringFrame() : Systems())
-        .push_back({phase, std::move(step), std::move(reset)});
+        .push_back({phase, std::move(name), std::move(step), std::move(reset)});
+}
+
+std::vector<std::string> FrameLoop::SystemNames() {
+    std::vector<std::string> names;
+    for (const System& system : Systems()) {
+        names.push_back(system.name);
+    }
+    return names;
 }
 
 void FrameLoop::RunSystems(FramePhase phase) {

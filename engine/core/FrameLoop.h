@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,9 +20,13 @@ enum class FramePhase {
 // Step once per fixed step (a desktop loop, a test, or a browser's animation frame).
 class FrameLoop {
 public:
-    // Modules register once for the run; reset clears the module's state for a new world.
-    static void AddSystem(FramePhase phase, std::function<void()> step,
+    // Systems are added once for the run (the engine's by Engine::InstallSystems); within a
+    // phase they run in the order they were added. Reset clears the system's state for a new
+    // world.
+    static void AddSystem(FramePhase phase, std::string name, std::function<void()> step,
                           std::function<void()> reset = {});
+    // The names of the systems, in the order they were added.
+    static std::vector<std::string> SystemNames();
     static void Step();
     static void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -28,7 +34,7 @@ public:
         }
     }
     // Runs frames until the predicate holds or the limit passes; true when it held.
-    static bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    [[nodiscard]] static bool RunUntil(const std::function<bool()>& done, int maxFrames);
     static bool InFrame() { return inFrame_; }
     // Drops every object, routine and module state, and sets time back to zero.
     static void Reset();

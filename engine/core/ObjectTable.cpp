@@ -1,5 +1,7 @@
 #include "engine/core/ObjectTable.h"
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 namespace {
 
@@ -31,6 +33,7 @@ uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
 }
 
 void ObjectTable::Expire(uint32_t slot) {
+    LAWNKEEP_ASSERT(slot != 0 && slot < Slots().size());
     Slot& s = Slots()[slot];
     if (s.object != nullptr) {
         s.object = nullptr;

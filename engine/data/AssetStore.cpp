@@ -419,7 +419,8 @@ std::vector<std::string> AssetStore::ValidateAll() {
             const std::string type = json.is_discarded() ? std::string() : TypeOf(json);
             if (type == "Scene" && path.rfind("Scenes/", 0) == 0) {
                 Scene scratch(path, false);
-                BuildScene(path.substr(7), scratch);
+                // Its problems join the report; the built scene is thrown away either way.
+                static_cast<void>(BuildScene(path.substr(7), scratch));
                 continue;
             }
             if (type.empty()) {

@@ -61,7 +61,7 @@ public:
 
     // The asset, or null (an error says why).
     template <class T>
-    T* Load(std::string_view path) {
+    [[nodiscard]] T* Load(std::string_view path) {
         if constexpr (std::is_base_of_v<DataAsset, T>) {
             return static_cast<T*>(LoadDataAsset(path, std::type_index(typeid(T)), IsA<T>));
         } else {
@@ -99,7 +99,7 @@ public:
     // Builds "Scenes/<name>.json" into the scene; false (with errors) when it cannot. In a
     // running scene the half-built objects are destroyed; the owner of a scene that does not
     // run drops it.
-    bool BuildScene(const std::string& name, Scene& scene);
+    [[nodiscard]] bool BuildScene(const std::string& name, Scene& scene);
 
     // Every error reported by this store so far, in order.
     const std::vector<std::string>& errors() const { return errors_; }
@@ -141,8 +141,8 @@ private:
 
     // `wanted` names the requested type in messages.
     void* LoadErased(std::type_index type, std::string_view path, const std::string& wanted);
-    DataAsset* LoadDataAsset(std::string_view path, std::type_index wanted,
-                             bool (*isA)(const DataAsset*));
+    [[nodiscard]] DataAsset* LoadDataAsset(std::string_view path, std::type_index wanted,
+                                           bool (*isA)(const DataAsset*));
     std::vector<void*> LoadAllErased(std::type_index type, std::string_view folder, bool recursive);
     // The cache entry, loading on first use; null when the type has no loader or the path
     // is refused.

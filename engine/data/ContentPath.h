@@ -13,7 +13,8 @@ class ContentPath {
 public:
     // The path as the store uses it, or nothing with the reason in `why`. A folder may be ""
     // (the root) and may end in "/".
-    static std::optional<std::string> Check(std::string_view path, bool folder, std::string& why);
+    [[nodiscard]] static std::optional<std::string> Check(std::string_view path, bool folder,
+                                                          std::string& why);
 };
 
 }  // namespace engine

@@ -47,9 +47,9 @@ public:
     const std::string& otherKind() const { return otherKind_; }
 
     // The whole file; an unreadable file gives one error.
-    std::optional<std::string> ReadText();
+    [[nodiscard]] std::optional<std::string> ReadText();
     // ReadText, then parse; malformed JSON gives one error with its line and column.
-    std::optional<Json> ReadJson();
+    [[nodiscard]] std::optional<Json> ReadJson();
 
     // References to objects of the tree being read, by path relative to the holder
     // ("Head/Eye", "..", "../Arm", "/Root/Child" from the tree's roots).

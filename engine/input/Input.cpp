@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -235,7 +234,6 @@ bool Input::GetKeyUp(KeyCode key) {
 }
 
 void Input::Queue(const InputEvent& event) {
-    EnsureRegistered();
     S().queued.push_back(event);
 }
 
@@ -252,13 +250,11 @@ void Input::SetTapTargetQuery(std::function<GameObject*(Vector2)> query) {
 }
 
 void Input::PlayScript(const InputScript& script) {
-    EnsureRegistered();
     S().script = script.events();
     S().scriptNext = 0;
 }
 
 void Input::StartRecording() {
-    EnsureRegistered();
     S().recording = true;
     S().recorded = InputScript();
     S().lastRecordedFrame = -1;
@@ -294,14 +290,6 @@ void Input::BeginFrame() {
     }
     if (s.down[Index(PointerButton::Primary)]) {
         DeliverTap(s);
-    }
-}
-
-void Input::EnsureRegistered() {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        FrameLoop::AddSystem(FramePhase::Input, &Input::BeginFrame, &Input::Reset);
     }
 }
 

@@ -46,9 +46,8 @@ public:
     static void StartRecording();
     static const InputScript& recording();
 
-    // The frame loop's input phase; registered on first use.
+    // The frame's input phase: takes the queued and scripted events, delivers a tap.
     static void BeginFrame();
-    static void EnsureRegistered();
     // Forgets pointer, keys, queue and script (the seams stay installed).
     static void Reset();
 };

@@ -37,10 +37,11 @@ struct ScriptEvent {
 class InputScript {
 public:
     // Null with a logged error naming the file and the JSON pointer of the first problem.
-    static std::optional<InputScript> Load(const std::string& filePath);
-    static std::optional<InputScript> Parse(std::string_view json, const std::string& source);
+    [[nodiscard]] static std::optional<InputScript> Load(const std::string& filePath);
+    [[nodiscard]] static std::optional<InputScript> Parse(std::string_view json,
+                                                          const std::string& source);
     // False with a logged error.
-    bool Save(const std::string& filePath) const;
+    [[nodiscard]] bool Save(const std::string& filePath) const;
     std::string ToJson() const;
 
     // The frame (from 1) that delivers an event at time t.

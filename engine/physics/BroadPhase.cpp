@@ -154,13 +154,13 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
 }
 
 void BroadPhase::Insert(int index, Vector2 displacement) {
-    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    Proxy& proxy = proxies_[Checked(index)];
     proxy.treeBox = Fitted(proxy.bounds, displacement);
     proxy.node = tree_->tree.CreateProxy(ForTree(proxy.treeBox), ToUserData(index));
 }
 
 void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacement) {
-    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    Proxy& proxy = proxies_[Checked(index)];
     proxy.shape = shape;
     proxy.bounds = shape.Bounds();
     const bool fits = displacement == Vector2::zero()
@@ -174,7 +174,7 @@ void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacemen
 }
 
 void BroadPhase::Remove(int index) {
-    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    Proxy& proxy = proxies_[Checked(index)];
     tree_->tree.DestroyProxy(proxy.node);
     proxy = Proxy{};
     freeProxies_.push_back(index);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/ColliderShape.h"
 
@@ -51,7 +52,8 @@ public:
     void Remove(int proxy);
     void Clear();
 
-    const Proxy& Get(int proxy) const { return proxies_[static_cast<size_t>(proxy)]; }
+    // The proxy must be one that Add returned and Remove has not taken back.
+    const Proxy& Get(int proxy) const { return proxies_[Checked(proxy)]; }
 
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
@@ -69,6 +71,12 @@ private:
     // Puts the proxy's box into the tree: tight after a change in place, with room and a
     // stretch ahead after a move.
     void Insert(int proxy, Vector2 displacement);
+    // The proxy's place in the list; a debug build stops at one out of range or removed.
+    size_t Checked(int proxy) const {
+        LAWNKEEP_ASSERT(proxy >= 0 && static_cast<size_t>(proxy) < proxies_.size());
+        LAWNKEEP_ASSERT(proxies_[static_cast<size_t>(proxy)].collider != nullptr);
+        return static_cast<size_t>(proxy);
+    }
 
     std::unique_ptr<Tree> tree_;
     std::vector<Proxy> proxies_;

@@ -14,6 +14,11 @@ std::vector<Collider2D*> All(const ColliderShape& shape, LayerMask mask) {
     return found;
 }
 
+void AllInto(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*>& results) {
+    results.clear();
+    PhysicsWorld::Get().Overlap(shape, mask, results);
+}
+
 // The single-result and buffer forms share one list, so they allocate nothing once warm.
 const std::vector<Collider2D*>& Scratch(const ColliderShape& shape, LayerMask mask) {
     static std::vector<Collider2D*> found;
@@ -62,6 +67,11 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
     return All(ColliderShape::Circle(center, radius), mask);
 }
 
+void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& results,
+                                 LayerMask mask) {
+    AllInto(ColliderShape::Circle(center, radius), mask, results);
+}
+
 Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, LayerMask mask) {
     return Oldest(ColliderShape::Box(center, size, angle), mask);
 }
@@ -69,6 +79,11 @@ Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, Lay
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle,
                                                   LayerMask mask) {
     return All(ColliderShape::Box(center, size, angle), mask);
+}
+
+void Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle,
+                              std::vector<Collider2D*>& results, LayerMask mask) {
+    AllInto(ColliderShape::Box(center, size, angle), mask, results);
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask) {

@@ -39,12 +39,20 @@ public:
                              LayerMask mask = LayerMask::Everything());
     static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius,
                                                      LayerMask mask = LayerMask::Everything());
+    // Replaces the buffer's contents with every match. A buffer the caller keeps from query to
+    // query allocates nothing once it has held the most matches.
+    static void OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& results,
+                                 LayerMask mask = LayerMask::Everything());
 
     // A box of the full size, turned by angle degrees counter-clockwise about its center.
     static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle,
                                   LayerMask mask = LayerMask::Everything());
     static std::vector<Collider2D*> OverlapBoxAll(Vector2 center, Vector2 size, float angle,
                                                   LayerMask mask = LayerMask::Everything());
+    // As the circle form: every match, into the caller's reused buffer.
+    static void OverlapBoxAll(Vector2 center, Vector2 size, float angle,
+                              std::vector<Collider2D*>& results,
+                              LayerMask mask = LayerMask::Everything());
 
     // The first collider along the ray within the distance (the oldest on a tie). A zero
     // direction, a negative distance or a non-finite origin hits nothing.

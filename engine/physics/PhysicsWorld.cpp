@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/FrameLoop.h"
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
@@ -17,14 +17,11 @@ bool IsFinite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// Registered before main: a module's first touch may come from inside another module's frame
-// work, where adding a frame system is not safe.
-[[maybe_unused]] const bool kRegistered = (PhysicsWorld::Get(), true);
-
 }  // namespace
 
 template <class Item>
 void PhysicsWorld::SwapRemove(std::vector<Item*>& items, int& index) {
+    LAWNKEEP_ASSERT(index >= 0 && static_cast<size_t>(index) < items.size());
     Item* last = items.back();
     items[static_cast<size_t>(index)] = last;
     last->worldIndex_ = index;
@@ -33,13 +30,8 @@ void PhysicsWorld::SwapRemove(std::vector<Item*>& items, int& index) {
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld* world = [] {
-        static PhysicsWorld instance;
-        FrameLoop::AddSystem(
-            FramePhase::Physics, [] { instance.Step(); }, [] { instance.Reset(); });
-        return &instance;
-    }();
-    return *world;
+    static PhysicsWorld world;
+    return world;
 }
 
 void PhysicsWorld::Add(Collider2D* collider) {

@@ -21,7 +21,7 @@ class Rigidbody2D;
 // Physics2D is its public face; components join and leave it through their lifecycle.
 class PhysicsWorld {
 public:
-    // The world is made, and hooked into the frame loop, at start-up.
+    // The one world; Engine::InstallSystems puts its Step into the frame's physics phase.
     static PhysicsWorld& Get();
 
     void Add(Collider2D* collider);

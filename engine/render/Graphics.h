@@ -17,7 +17,8 @@ public:
     using Overlay = std::function<void(DrawList&)>;
 
     // Opens the backend; on failure the previous backend stays. Without one, frames go nowhere.
-    static bool SetBackend(std::unique_ptr<RenderBackend> backend, const WindowSettings& settings);
+    [[nodiscard]] static bool SetBackend(std::unique_ptr<RenderBackend> backend,
+                                         const WindowSettings& settings);
     static RenderBackend* backend();
     // Closes the backend (the window goes away).
     static void Shutdown();
@@ -31,7 +32,7 @@ public:
     // Draws the current frame and shows it.
     static void Render();
     // Draws the current frame and writes it as a PNG (then shows it); false on failure.
-    static bool RenderScreenshot(const std::string& filePath);
+    [[nodiscard]] static bool RenderScreenshot(const std::string& filePath);
 
 private:
     static void DrawCurrent();

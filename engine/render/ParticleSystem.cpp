@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -18,24 +17,6 @@ constexpr float kGravity = 9.81f;
 std::vector<ParticleSystem*>& Live() {
     static std::vector<ParticleSystem*> live;
     return live;
-}
-
-void SimulateAll() {
-    float dt = Time::deltaTime();
-    if (dt <= 0.0f) {
-        return;
-    }
-    for (ParticleSystem* system : Live()) {
-        system->Simulate(dt);
-    }
-}
-
-void RegisterSystemOnce() {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        FrameLoop::AddSystem(FramePhase::Animation, SimulateAll, [] { Live().clear(); });
-    }
 }
 
 uint32_t NextSeed() {
@@ -67,6 +48,20 @@ const Sprite& DotSprite() {
 
 ParticleSystem::ParticleSystem() : randomState_(NextSeed()) {}
 
+void ParticleSystem::SimulateAll() {
+    const float dt = Time::deltaTime();
+    if (dt <= 0.0f) {
+        return;
+    }
+    for (ParticleSystem* system : Live()) {
+        system->Simulate(dt);
+    }
+}
+
+void ParticleSystem::ResetAll() {
+    Live().clear();
+}
+
 // A copy plays its own particles with its own random sequence.
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : ComponentOf(other),
@@ -76,7 +71,6 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    RegisterSystemOnce();
     Live().push_back(this);
     if (settings.playOnAwake) {
         Play();

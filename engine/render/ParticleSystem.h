@@ -64,8 +64,12 @@ public:
     const Sprite* sprite() const { return sprite_; }
     void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
 
-    // Advances this system by dt seconds; the frame loop calls it for every active system.
+    // Advances this system by dt seconds.
     void Simulate(float dt);
+    // The frame's animation phase: every active system on scaled game time.
+    static void SimulateAll();
+    // Forgets every active system, for a new world.
+    static void ResetAll();
     void Draw(const Camera& camera, DrawList& out) const override;
 
 protected:

@@ -32,11 +32,11 @@ public:
     virtual ~RenderBackend() = default;
 
     // False with a logged error when no window can be made; Screen gets the drawable size.
-    virtual bool Open(const WindowSettings& settings) = 0;
+    [[nodiscard]] virtual bool Open(const WindowSettings& settings) = 0;
     // Draws into the back buffer.
     virtual void Draw(const Frame& frame) = 0;
     // Writes the back buffer drawn by Draw as a PNG; false with a logged error.
-    virtual bool SaveScreenshot(const std::string& filePath) = 0;
+    [[nodiscard]] virtual bool SaveScreenshot(const std::string& filePath) = 0;
     virtual void Present() = 0;
     virtual bool fullscreen() const = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;

@@ -23,7 +23,8 @@ public:
 
     // A PNG (or any format SDL_image reads); null when it cannot be read, with the reason in
     // *error when given, else logged.
-    static std::unique_ptr<Texture> Load(const std::string& filePath, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<Texture> Load(const std::string& filePath,
+                                                       std::string* error = nullptr);
     // A transparent texture to fill with SetPixel at run time.
     static std::shared_ptr<Texture> Create(int width, int height,
                                            FilterMode filter = FilterMode::Bilinear);

@@ -17,7 +17,7 @@ public:
     // Takes a tween that has not moved yet out of play and queues it at the end. False, with a
     // warning, for a tween that has started, has ended or sits in another sequence, or when
     // this sequence has started playing.
-    bool Append(Tween tween);
+    [[nodiscard]] bool Append(Tween tween);
     Sequence& SetUnscaled(bool unscaled = true);
     // Runs after the last tween's own callback.
     Sequence& OnComplete(std::function<void()> callback);

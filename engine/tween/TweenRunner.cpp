@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -22,12 +21,6 @@ State& S() {
     return state;
 }
 
-// Registered before main, so no frame is ever running over the system list while it grows.
-const bool registered = [] {
-    FrameLoop::AddSystem(FramePhase::Tweens, &TweenRunner::Step, &TweenRunner::Reset);
-    return true;
-}();
-
 bool Targets(const TweenRunner::Record& record, const Object* target) {
     return std::any_of(record.tracks.begin(), record.tracks.end(),
                        [target](const TweenTrack& t) { return t.target.GetObject() == target; });
@@ -36,7 +29,6 @@ bool Targets(const TweenRunner::Record& record, const Object* target) {
 }  // namespace
 
 uint64_t TweenRunner::Add(Record record) {
-    (void)registered;
     record.id = ++S().nextId;
     record.firstFrame = Time::frameCount() + 1;
     S().records.push_back(std::move(record));

@@ -43,7 +43,7 @@ public:
     // True while the tween has not advanced yet (so it can still go into a sequence).
     static bool IsUnstarted(const Record& record);
     // Takes an unstarted tween's record out of play.
-    static bool Take(uint64_t id, Record& out);
+    [[nodiscard]] static bool Take(uint64_t id, Record& out);
     static void End(uint64_t id);
     // Ends every tween with a track on the target; how many ended.
     static int EndTarget(const Object* target);

@@ -6,7 +6,6 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -80,7 +79,6 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    UiSystem::EnsureRegistered();
     if (std::find(Active().begin(), Active().end(), this) == Active().end()) {
         Active().push_back(this);
     }

@@ -1,8 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/core/FrameLoop.h"
 #include "engine/input/Input.h"
-#include "engine/render/Graphics.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -10,32 +9,14 @@
 #include "engine/ui/UiElementList.h"
 
 namespace engine {
-namespace {
 
-void DrawCanvases(DrawList& out) {
+void UiSystem::DrawCanvases(DrawList& out) {
     static UiElementList list;
-    UiSystem::PrepareLayout();
+    PrepareLayout();
     list.Collect();
     for (const UiElementList::Element& element : list.elements()) {
         element.graphic->Draw(element.state, out);
     }
-}
-
-bool Register() {
-    // Input reads the frame's events first; the UI then sees this frame's pointer.
-    Input::EnsureRegistered();
-    FrameLoop::AddSystem(FramePhase::Input, &UiSystem::Step, &UiSystem::Reset);
-    Input::SetPointerOverUiQuery(&EventSystem::IsPointerOverGameObject);
-    Graphics::AddOverlay(&DrawCanvases);
-    return true;
-}
-
-const bool registered = Register();
-
-}  // namespace
-
-void UiSystem::EnsureRegistered() {
-    (void)registered;
 }
 
 void UiSystem::PrepareLayout() {

@@ -2,16 +2,18 @@
 
 namespace engine {
 
-// Hooks the UI into the frame (pointer events in the input phase, after input is read), the
-// renderer (canvases drawn after the world) and input (the "pointer over UI" answer). This
-// happens before main, so the frame loop's list of systems never grows under a running frame.
+class DrawList;
+
+// The UI's part of the frame: pointer events in the input phase, after input is read, and the
+// canvases drawn over the world. Engine::InstallSystems hooks both in.
 class UiSystem {
 public:
-    static void EnsureRegistered();
     // Fits the canvases to the view and runs the layout groups.
     static void PrepareLayout();
     static void Step();
     static void Reset();
+    // The renderer's overlay: every canvas after the world.
+    static void DrawCanvases(DrawList& out);
 };
 
 }  // namespace engine

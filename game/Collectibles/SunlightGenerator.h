@@ -35,10 +35,11 @@ public:
 
     // One token at the position, pulled inside the middle 80 % of the view when it lies outside;
     // taken from the pool when it has one. Null when there is no template.
-    engine::GameObject* GenerateSingleSunlight(const engine::Vector3& position, bool shouldFall);
+    [[nodiscard]] engine::GameObject* GenerateSingleSunlight(const engine::Vector3& position,
+                                                             bool shouldFall);
     // The same, but always a newly made token that joins the pool when it is given back.
-    engine::GameObject* GenerateSingleSunlightWithoutRecycling(const engine::Vector3& position,
-                                                               bool shouldFall);
+    [[nodiscard]] engine::GameObject* GenerateSingleSunlightWithoutRecycling(
+        const engine::Vector3& position, bool shouldFall);
     void SetCollectionPoint(engine::Transform* point) { sunlightCollectionPoint = point; }
 
     static void Reflect();

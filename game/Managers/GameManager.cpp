@@ -24,10 +24,6 @@ using engine::Time;
 
 namespace {
 
-// The pools a restart empties, boss and heavy kinds, in this order.
-constexpr const char* kRestartClearedPools[] = {"ice", "VeskIceCarBoss", "lephantZombie",
-                                                "bucketZombie", "ConeZombie"};
-
 // A speed past the slider's range breaks the game (0 or less freezes it, hundreds skip bullets).
 float StoredGameSpeed() {
     const float stored = PreferenceStore::Main().GetFloat(GameManager::GAME_SPEED_KEY, 1.0f);
@@ -164,7 +160,7 @@ void GameManager::EndGame(bool isVictory) {
 
 void GameManager::RestartCurrentLevel() {
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
-        for (const char* key : kRestartClearedPools) {
+        for (const char* key : ZombieManager::BOSS_PREFAB_NAMES) {
             pools->ClearPool(key);
         }
     }

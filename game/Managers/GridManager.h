@@ -44,7 +44,7 @@ public:
     // An off-lawn cell counts as taken.
     bool IsCellOccupied(GridPosition position) const;
 
-    bool PlacePlant(GridPosition position, engine::GameObject* plant);
+    [[nodiscard]] bool PlacePlant(GridPosition position, engine::GameObject* plant);
     // Frees the cell; the caller removes the plant object.
     void RemovePlant(GridPosition position);
     // Destroys every plant still on the lawn.

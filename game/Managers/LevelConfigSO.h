@@ -83,7 +83,7 @@ public:
     std::vector<Finding> Check() const;
     // Checks the level before it is played: logs every finding and returns false at the first
     // error. Warnings never fail it.
-    bool Validate();
+    [[nodiscard]] bool Validate();
 
     // Registers the record and its nested records with the engine's reflection.
     static void Reflect();

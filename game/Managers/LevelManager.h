@@ -41,7 +41,7 @@ public:
     engine::Event<void()> OnLevelLoaded;
 
     // Loads, checks and prepares level N; false (with an error) keeps the level loaded before.
-    bool LoadLevel(int32_t levelIndex);
+    [[nodiscard]] bool LoadLevel(int32_t levelIndex);
     // Always from wave 1.
     void StartGame();
     void StartNextWave();

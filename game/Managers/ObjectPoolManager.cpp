@@ -97,13 +97,22 @@ ObjectPoolManager::Pool* ObjectPoolManager::PoolOfTemplate(GameObject* prefab) {
 }
 
 GameObject* ObjectPoolManager::GetObjectFromPool(GameObject* prefab) {
+    std::string error;
+    GameObject* object = GetObjectFromPool(prefab, error);
+    if (!error.empty()) {
+        Log::Error(error);
+    }
+    return object;
+}
+
+GameObject* ObjectPoolManager::GetObjectFromPool(GameObject* prefab, std::string& error) {
     Pool* pool = PoolOfTemplate(prefab);
     if (pool == nullptr) {
         return nullptr;
     }
     const std::string& key = prefab->name();
     if (!pool->idle.empty()) {
-        return HandOut(*pool);
+        return HandOut(*pool, key, error);
     }
     if (!pool->params.autoExpand) {
         Log::Warning("对象池 " + key + " 已空，且不允许自动扩展");
@@ -116,17 +125,26 @@ GameObject* ObjectPoolManager::GetObjectFromPool(GameObject* prefab) {
     if (debugMode) {
         Log::Info("对象池 {0} 自动扩展了 {1} 个对象", key, added);
     }
-    return HandOut(*pool);
+    return HandOut(*pool, key, error);
 }
 
 GameObject* ObjectPoolManager::GetObjectFromPoolByKey(std::string_view key) {
+    std::string error;
+    GameObject* object = GetObjectFromPoolByKey(key, error);
+    if (!error.empty()) {
+        Log::Error(error);
+    }
+    return object;
+}
+
+GameObject* ObjectPoolManager::GetObjectFromPoolByKey(std::string_view key, std::string& error) {
     Pool* pool = FindPool(key);
     if (pool == nullptr) {
         Log::Warning("尝试从不存在的对象池 " + std::string(key) + " 获取对象");
         return nullptr;
     }
     if (!pool->idle.empty()) {
-        return HandOut(*pool);
+        return HandOut(*pool, key, error);
     }
     GameObject* prefab = pool->prefab.Get();
     if (prefab == nullptr) {
@@ -144,7 +162,7 @@ GameObject* ObjectPoolManager::GetObjectFromPoolByKey(std::string_view key) {
     if (debugMode) {
         Log::Info("对象池 {0} 已空，自动扩展了 {1} 个对象", key, added);
     }
-    return HandOut(*pool);
+    return HandOut(*pool, key, error);
 }
 
 GameObject* ObjectPoolManager::GetObjectFromPoolForceCreate(GameObject* prefab) {
@@ -322,11 +340,13 @@ GameObject* ObjectPoolManager::CreateNewObject(const GameObject& prefab, Transfo
     return clone;
 }
 
-GameObject* ObjectPoolManager::HandOut(Pool& pool) {
+GameObject* ObjectPoolManager::HandOut(Pool& pool, std::string_view key, std::string& error) {
     GameObject* object = pool.idle.Pop().Get();
-    if (object != nullptr) {
-        object->SetActive(true);
+    if (object == nullptr) {
+        error = "对象池 " + std::string(key) + " 中等待的对象已被销毁";
+        return nullptr;
     }
+    object->SetActive(true);
     return object;
 }
 

@@ -48,11 +48,17 @@ public:
     void CreatePool(engine::GameObject* prefab, int32_t size, int32_t maxSize, int32_t expandSize,
                     bool enableAutoExpand);
     // An active object of the template's pool (made with the defaults when missing), or null.
-    engine::GameObject* GetObjectFromPool(engine::GameObject* prefab);
-    // Never makes a pool; grows one from its stored template.
-    engine::GameObject* GetObjectFromPoolByKey(std::string_view key);
+    // A take whose idle object was destroyed while it waited fails with an error, logged here.
+    [[nodiscard]] engine::GameObject* GetObjectFromPool(engine::GameObject* prefab);
+    // As above, but such an error goes to the caller, in `error`, to report as it sees fit.
+    [[nodiscard]] engine::GameObject* GetObjectFromPool(engine::GameObject* prefab,
+                                                        std::string& error);
+    // Never makes a pool; grows one from its stored template. Errors as GetObjectFromPool.
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolByKey(std::string_view key);
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolByKey(std::string_view key,
+                                                             std::string& error);
     // A new active object, never one from the queue; it joins the queue when given back.
-    engine::GameObject* GetObjectFromPoolForceCreate(engine::GameObject* prefab);
+    [[nodiscard]] engine::GameObject* GetObjectFromPoolForceCreate(engine::GameObject* prefab);
     // Deactivates the object and queues it under its name with every "(Clone)" removed,
     // making that pool when there is none.
     void ReturnObjectToPool(engine::GameObject* object);
@@ -92,8 +98,9 @@ private:
     int32_t Expand(Pool& pool, std::string_view key, const engine::GameObject& prefab);
     engine::GameObject* CreateNewObject(const engine::GameObject& prefab,
                                         engine::Transform* parent);
-    // Hands out the oldest idle object; null when it was destroyed while it waited.
-    static engine::GameObject* HandOut(Pool& pool);
+    // Hands out the oldest idle object; null, with the error, when it was destroyed while it
+    // waited (it is never touched).
+    static engine::GameObject* HandOut(Pool& pool, std::string_view key, std::string& error);
 
     PoolMap pools_;
     engine::Handle<engine::Transform> poolContainer_;

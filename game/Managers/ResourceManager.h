@@ -51,22 +51,22 @@ public:
     // The new amount; a non-positive amount changes nothing and returns the current one.
     int32_t AddResource(ResourceType type, int32_t amount);
     // False (with a warning) when the balance is short; a non-positive amount is a free success.
-    bool ConsumeResource(ResourceType type, int32_t amount);
+    [[nodiscard]] bool ConsumeResource(ResourceType type, int32_t amount);
     // Clamped to 0 and the cap; raises the change event even when nothing changed.
     void SetResourceAmount(ResourceType type, int32_t amount);
     // Lasts until the next start; an amount above a new non-negative cap drops to it.
     void SetResourceMaxAmount(ResourceType type, int32_t maxAmount);
     // Pays costAmount of costType and receives gainAmount of gainType, or does nothing.
-    bool TryResourceTransaction(ResourceType costType, int32_t costAmount, ResourceType gainType,
-                                int32_t gainAmount);
+    [[nodiscard]] bool TryResourceTransaction(ResourceType costType, int32_t costAmount,
+                                              ResourceType gainType, int32_t gainAmount);
     void SaveAllResources();
     // Every kind back to its default, its stored key deleted.
     void ResetResources();
 
     // One asset by path, or null with a warning.
-    engine::Sprite* LoadSprite(const std::string& path);
-    engine::AudioClip* LoadAudio(const std::string& path);
-    engine::GameObject* LoadPrefab(const std::string& path);
+    [[nodiscard]] engine::Sprite* LoadSprite(const std::string& path);
+    [[nodiscard]] engine::AudioClip* LoadAudio(const std::string& path);
+    [[nodiscard]] engine::GameObject* LoadPrefab(const std::string& path);
 
     // The kind's name, "Sunlight"; the number for a value outside the enumeration.
     static std::string ToString(ResourceType type);

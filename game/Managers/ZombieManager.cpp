@@ -20,10 +20,6 @@ namespace {
 constexpr int kPoolServiceRetries = 10;
 constexpr float kPoolServiceRetryDelay = 0.1f;
 
-// The kinds a level restart empties the pools of, in this order.
-constexpr const char* kBossPrefabNames[] = {"ice", "VeskIceCarBoss", "lephantZombie",
-                                            "bucketZombie", "ConeZombie"};
-
 }  // namespace
 
 void ZombieManager::Awake() {
@@ -135,7 +131,12 @@ GameObject* ZombieManager::SpawnZombie(const std::string& zombieName,
         Log::Error("从对象池获取僵尸 " + zombieName + " 时发生异常: ObjectPoolManager不可用");
         return nullptr;
     }
-    GameObject* zombie = pools->GetObjectFromPool(prefab);
+    std::string error;
+    GameObject* zombie = pools->GetObjectFromPool(prefab, error);
+    if (!error.empty()) {
+        Log::Error("从对象池获取僵尸 " + zombieName + " 时发生异常: " + error);
+        return nullptr;
+    }
     if (zombie == nullptr) {
         return nullptr;  // the pool has said why
     }
@@ -177,7 +178,7 @@ GameObject* ZombieManager::GetZombiePrefab(const std::string& zombieName) const 
 
 int32_t ZombieManager::ReloadBossPrefabs() {
     int32_t reloaded = 0;
-    for (const char* name : kBossPrefabNames) {
+    for (const char* name : BOSS_PREFAB_NAMES) {
         if (!ReloadZombiePrefab(name)) {
             continue;
         }

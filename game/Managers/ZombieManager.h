@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,10 @@ class ZombieManager : public engine::ComponentOf<ZombieManager, engine::Behaviou
                       public Singleton<ZombieManager> {
 public:
     static constexpr const char* ZOMBIES_PATH = "Prefabs/Zombies";
+    // The boss and heavy kinds: a level restart clears their pools and reloads their templates,
+    // in this order.
+    static constexpr std::array<const char*, 5> BOSS_PREFAB_NAMES = {
+        "ice", "VeskIceCarBoss", "lephantZombie", "bucketZombie", "ConeZombie"};
 
     // Authored settings.
     bool debugMode = false;
@@ -39,15 +44,16 @@ public:
     int32_t GetTotalZombiesCount() const { return totalZombiesInLevel_; }
 
     // An active, reset zombie at the pose, or null (an error says why). Not counted here.
-    engine::GameObject* SpawnZombie(const std::string& zombieName, const engine::Vector3& position,
-                                    float rotation);
-    engine::GameObject* SpawnRandomZombie(const engine::Vector3& position, float rotation);
+    [[nodiscard]] engine::GameObject* SpawnZombie(const std::string& zombieName,
+                                                  const engine::Vector3& position, float rotation);
+    [[nodiscard]] engine::GameObject* SpawnRandomZombie(const engine::Vector3& position,
+                                                        float rotation);
     // In the catalogue's order.
     std::vector<std::string> GetAllZombieNames() const;
     engine::GameObject* GetZombiePrefab(const std::string& zombieName) const;
     // Reloads the boss and heavy kinds a restart clears; the number found.
     int32_t ReloadBossPrefabs();
-    bool ReloadZombiePrefab(const std::string& zombieName);
+    [[nodiscard]] bool ReloadZombiePrefab(const std::string& zombieName);
 
     static void Reflect();
 
@@ -60,7 +66,7 @@ private:
     void LoadZombiePrefabs();
     void PrewarmZombiePools();
     // The folder's template of that name, or null.
-    static engine::GameObject* LoadZombieTemplate(const std::string& zombieName);
+    [[nodiscard]] static engine::GameObject* LoadZombieTemplate(const std::string& zombieName);
 
     std::map<std::string, engine::Handle<engine::GameObject>> zombiePrefabs_;
     int32_t totalZombiesInLevel_ = 0;

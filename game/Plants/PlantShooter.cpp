@@ -1,7 +1,6 @@
 #include "game/Plants/PlantShooter.h"
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -24,19 +23,6 @@ using engine::Vector2;
 namespace {
 
 constexpr float kEdgeSlackDegrees = 1e-3f;
-
-// Every collider in the circle, oldest first, in a buffer shared by all shooters (one frame
-// thread): it grows until a query fits, then a scan allocates nothing.
-std::span<Collider2D* const> OverlapCircleAll(Vector2 center, float radius,
-                                              engine::LayerMask mask) {
-    static std::vector<Collider2D*> buffer(64);
-    int count = Physics2D::OverlapCircle(center, radius, buffer, mask);
-    while (count == static_cast<int>(buffer.size())) {
-        buffer.resize(buffer.size() * 2);
-        count = Physics2D::OverlapCircle(center, radius, buffer, mask);
-    }
-    return {buffer.data(), static_cast<size_t>(count)};
-}
 
 }  // namespace
 
@@ -114,9 +100,10 @@ void PlantShooter::DetectZombies() {
 
 // The first zombie of all colliders in range, oldest first; asking for the zombie layer only
 // gives the same walk without the plants in it.
-bool PlantShooter::FindByOverlapCircle() const {
-    for (Collider2D* collider :
-         OverlapCircleAll(transform()->position(), detectionRange, zombieLayerMask_)) {
+bool PlantShooter::FindByOverlapCircle() {
+    Physics2D::OverlapCircleAll(transform()->position(), detectionRange, inRange_,
+                                zombieLayerMask_);
+    for (Collider2D* collider : inRange_) {
         if (collider->gameObject()->layer() == zombieLayer_ && IsVisible(*collider->transform())) {
             return true;
         }
@@ -135,7 +122,7 @@ bool PlantShooter::FindByRaycast() const {
     return hit && IsVisible(*hit.collider->transform());
 }
 
-bool PlantShooter::FindBySector() const {
+bool PlantShooter::FindBySector() {
     const Transform* origin = detectionPoint.Get();
     if (origin == nullptr) {
         return false;
@@ -144,7 +131,8 @@ bool PlantShooter::FindBySector() const {
     const Vector2 right = transform()->right();
     // A zombie placed on the sector's edge line lands a float rounding either side of it.
     const float halfAngle = sectorAngle * 0.5f + kEdgeSlackDegrees;
-    for (Collider2D* collider : OverlapCircleAll(center, detectionRange, zombieLayerMask_)) {
+    Physics2D::OverlapCircleAll(center, detectionRange, inRange_, zombieLayerMask_);
+    for (Collider2D* collider : inRange_) {
         const Transform& zombie = *collider->transform();
         const Vector2 toZombie = Vector2(zombie.position()) - center;
         if (toZombie.magnitude() > detectionRange) {

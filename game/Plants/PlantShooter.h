@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -10,6 +11,10 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+
+namespace engine {
+class Collider2D;
+}
 
 namespace lawnkeep {
 
@@ -75,9 +80,9 @@ private:
     // Off when the plant's base is switched off; a plant without a base is always on.
     bool IsBaseActive() const;
     void DetectZombies();
-    bool FindByOverlapCircle() const;
+    bool FindByOverlapCircle();
     bool FindByRaycast() const;
-    bool FindBySector() const;
+    bool FindBySector();
     bool IsVisible(const engine::Transform& zombie) const;
 
     engine::Handle<BasePlant> plantReference_;
@@ -86,6 +91,8 @@ private:
     int zombieLayer_ = -1;
     engine::LayerMask zombieLayerMask_;
     engine::Handle<engine::Camera> mainCamera_;
+    // Reused by every scan, so a scan allocates nothing once it has held the most colliders.
+    std::vector<engine::Collider2D*> inRange_;
 };
 
 }  // namespace lawnkeep

@@ -1,7 +1,6 @@
 #include "game/Projectiles/Projectile.h"
 
 #include <algorithm>
-#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -109,17 +108,10 @@ int32_t Projectile::CurrentDamage() const {
 void Projectile::ApplyAreaDamage(const Vector3& hitPosition) {
     // AudioManager::Instance()->PlaySFX(areaSoundName, 1.0f) with a name, once audio exists.
     const Vector2 center(hitPosition.x, hitPosition.y);
-    if (areaHits_.empty()) {
-        areaHits_.resize(16);
-    }
-    int count = engine::Physics2D::OverlapCircle(center, damageRadius, areaHits_, targetLayers);
-    while (count == static_cast<int>(areaHits_.size())) {
-        areaHits_.resize(areaHits_.size() * 2);
-        count = engine::Physics2D::OverlapCircle(center, damageRadius, areaHits_, targetLayers);
-    }
+    engine::Physics2D::OverlapCircleAll(center, damageRadius, areaHits_, targetLayers);
     // Undecayed: the splash is the same whichever zombie of the line was struck.
     const int32_t areaDamage = RoundDamage(areaDamageRatio * static_cast<float>(damage));
-    for (Collider2D* collider : std::span(areaHits_.data(), static_cast<size_t>(count))) {
+    for (Collider2D* collider : areaHits_) {
         auto* zombie = collider->gameObject()->GetComponent<BaseZombie>();
         if (zombie == nullptr) {
             continue;

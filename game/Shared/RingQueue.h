@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 namespace lawnkeep {
 
 // A first-in-first-out queue on one growing buffer: once it has been as long as it gets,
@@ -24,6 +26,7 @@ public:
 
     // The oldest element; the queue must not be empty.
     T Pop() {
+        LAWNKEEP_ASSERT(count_ > 0);
         T value = std::move(buffer_[head_]);
         buffer_[head_] = T();
         head_ = (head_ + 1) % buffer_.size();

@@ -25,9 +25,10 @@ public:
     float gizmosSize = 0.5f;
 
     // Each returns the zombie, or null with an error saying why.
-    engine::GameObject* SpawnZombieAtPoint(const std::string& zombieName, int32_t spawnPointIndex);
-    engine::GameObject* SpawnZombieAtRandomPoint(const std::string& zombieName);
-    engine::GameObject* SpawnRandomZombieAtRandomPoint();
+    [[nodiscard]] engine::GameObject* SpawnZombieAtPoint(const std::string& zombieName,
+                                                         int32_t spawnPointIndex);
+    [[nodiscard]] engine::GameObject* SpawnZombieAtRandomPoint(const std::string& zombieName);
+    [[nodiscard]] engine::GameObject* SpawnRandomZombieAtRandomPoint();
     // The zombies that came, at random points or at the points in turn.
     std::vector<engine::GameObject*> SpawnMultipleZombies(const std::string& zombieName,
                                                           int32_t count, bool useRandomPoints);

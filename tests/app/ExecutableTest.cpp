@@ -268,6 +268,16 @@ TEST_F(ExecutableTest, AScriptedRunCanBeRecordedAndReplayed) {
     EXPECT_EQ(31, engine::InputScript::FrameOf(recorded->events()[1].t));
 }
 
+// /dev/full opens at set-up but refuses the write at the end.
+TEST_F(ExecutableTest, ARecordingLostAtTheEndFailsTheRun) {
+    fs::create_directories(dir_ / "content");
+    Outcome run =
+        Run("--headless --until 1 --content " + Quoted("content") + " --record /dev/full");
+    EXPECT_EQ(2, run.exitCode) << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("cannot write the file")) << run.all;
+    EXPECT_NE(std::string::npos, run.out.find("result: timeout")) << "the summary still comes";
+}
+
 TEST_F(ExecutableTest, AScreenshotIsAPngOfTheWindow) {
     fs::path shot = dir_ / "shot.png";
     Outcome run = Run("--screenshot '" + shot.string() + "' --after 0.5");

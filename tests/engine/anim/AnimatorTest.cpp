@@ -101,7 +101,7 @@ TEST_F(AnimatorTest, TriggerFromAnyStateIsConsumedByItsTransition) {
     FrameLoop::Step();
     EXPECT_TRUE(animator->IsInState("Die"));
     // Consumed: playing another state by hand does not send it back to Die.
-    animator->Play("Walk");
+    ASSERT_TRUE(animator->Play("Walk"));
     FrameLoop::Run(3);
     EXPECT_TRUE(animator->IsInState("Eat"));
 }

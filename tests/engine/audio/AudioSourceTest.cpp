@@ -151,17 +151,17 @@ TEST_F(AudioSourceTest, MixerGroupGainReachesPlayingSoundsWithinTheFrame) {
     auto mixer = std::make_unique<AudioMixer>("Mixer");
     mixer->AddGroup("Master");
     auto music = mixer->AddGroup("Master/Music");
-    mixer->ExposeParameter("MusicVolume", "Master/Music");
+    ASSERT_TRUE(mixer->ExposeParameter("MusicVolume", "Master/Music"));
     source->SetOutputAudioMixerGroup(music);
     source->SetVolume(0.8f);
     source->SetClip(Clip("gameplay", 10.0f));
     source->Play();
     EXPECT_FLOAT_EQ(null->plays()[0].gain, 0.8f);
 
-    mixer->SetFloat("MusicVolume", -6.0206f);
+    ASSERT_TRUE(mixer->SetFloat("MusicVolume", -6.0206f));
     FrameLoop::Step();
     EXPECT_NEAR(null->VoiceGain(source->GetInstanceID()), 0.4f, 1e-4f);
-    mixer->SetFloat("MusicVolume", -80.0f);
+    ASSERT_TRUE(mixer->SetFloat("MusicVolume", -80.0f));
     FrameLoop::Step();
     EXPECT_EQ(null->VoiceGain(source->GetInstanceID()), 0.0f);
     source->PlayOneShot(Clip("tap", 1.0f), 0.5f);

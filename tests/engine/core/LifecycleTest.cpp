@@ -123,10 +123,10 @@ TEST_F(LifecycleTest, DestroyCallsDisableThenDestroyAtTheEndOfTheFrame) {
 TEST_F(LifecycleTest, SystemAddedDuringAFrameRunsFromTheNextFrame) {
     static int runs = 0;
     static bool added = false;
-    FrameLoop::AddSystem(engine::FramePhase::Input, [] {
+    FrameLoop::AddSystem(engine::FramePhase::Input, "adder", [] {
         if (!added) {
             added = true;
-            FrameLoop::AddSystem(engine::FramePhase::Input, [] { ++runs; });
+            FrameLoop::AddSystem(engine::FramePhase::Input, "counter", [] { ++runs; });
         }
     });
     FrameLoop::Step();

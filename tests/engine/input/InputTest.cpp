@@ -63,7 +63,6 @@ class InputTest : public lawnkeep::testing::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Input::EnsureRegistered();
         GameObject* eye = GameObject::Create("Main Camera");
         eye->SetTag(engine::Camera::kMainCameraTag);
         eye->transform()->SetPosition({0, 0, -10});
@@ -235,7 +234,6 @@ TEST_F(InputTest, ARecordingReplaysTheSameFrames) {
     Probe first = *probe_;
 
     FrameLoop::Reset();
-    Input::EnsureRegistered();
     probe_ = GameObject::Create("Probe")->AddComponent<Probe>();
     Input::PlayScript(Script(json.c_str()));
     FrameLoop::Run(25);

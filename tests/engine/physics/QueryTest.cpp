@@ -44,6 +44,14 @@ TEST_F(QueryTest, ResultsComeInCreationOrderWhereverTheCollidersStand) {
                 ElementsAre(a, b, c, d, e));
     EXPECT_EQ(Physics2D::OverlapCircle({0.0f, 0.0f}, 5.0f), a);
     EXPECT_EQ(Physics2D::OverlapBox({0.0f, 0.0f}, {8.0f, 8.0f}, 0.0f), a);
+
+    std::vector<Collider2D*> buffer = {e, e};  // what an earlier query left in it
+    Physics2D::OverlapCircleAll({0.0f, 0.0f}, 5.0f, buffer);
+    EXPECT_THAT(buffer, ElementsAre(a, b, c, d, e));
+    Physics2D::OverlapBoxAll({0.0f, 0.0f}, {8.0f, 8.0f}, 0.0f, buffer);
+    EXPECT_THAT(buffer, ElementsAre(a, b, c, d, e));
+    Physics2D::OverlapCircleAll({20.0f, 0.0f}, 1.0f, buffer);
+    EXPECT_THAT(buffer, IsEmpty());
 }
 
 struct MaskCase {
@@ -70,6 +78,11 @@ TEST_P(LayerMaskQueryTest, KeepsOnlyCollidersOnTheMasksLayers) {
     EXPECT_EQ(Physics2D::OverlapCircleAll({}, 1.0f, GetParam().mask), expected);
     EXPECT_EQ(Physics2D::OverlapPointAll({}, GetParam().mask), expected);
     EXPECT_EQ(Physics2D::OverlapBoxAll({}, {1.0f, 1.0f}, 30.0f, GetParam().mask), expected);
+    std::vector<Collider2D*> buffer;
+    Physics2D::OverlapCircleAll({}, 1.0f, buffer, GetParam().mask);
+    EXPECT_EQ(buffer, expected);
+    Physics2D::OverlapBoxAll({}, {1.0f, 1.0f}, 30.0f, buffer, GetParam().mask);
+    EXPECT_EQ(buffer, expected);
     EXPECT_EQ(Physics2D::Raycast({-5.0f, 0.0f}, Vector2::right(), 10.0f, GetParam().mask).collider,
               expected.empty() ? nullptr : expected.front());
 }

@@ -115,8 +115,8 @@ TEST_F(TweenTest, DestroyingTheTargetMidFlightEndsSilently) {
     int completions = 0;
     Tweens::Scale(single, {2.0f, 2.0f, 1.0f}, 0.5f).OnComplete([&] { ++completions; });
     Sequence sequence = Sequence::Create();
-    sequence.Append(Tweens::Move(first, {1.0f, 0.0f, 0.0f}, 0.1f));
-    sequence.Append(Tweens::Move(second, {1.0f, 0.0f, 0.0f}, 0.5f));
+    ASSERT_TRUE(sequence.Append(Tweens::Move(first, {1.0f, 0.0f, 0.0f}, 0.1f)));
+    ASSERT_TRUE(sequence.Append(Tweens::Move(second, {1.0f, 0.0f, 0.0f}, 0.5f)));
     sequence.OnComplete([&] { ++completions; });
 
     FrameLoop::Run(12);
@@ -136,7 +136,7 @@ TEST_F(TweenTest, KillEndsOnlyTheTargetsTweensWithoutCallbacks) {
     bool keptDone = false;
     Tweens::Move(killed, {5.0f, 0.0f, 0.0f}, 0.2f).OnComplete([&] { killedDone = true; });
     Sequence sequence = Sequence::Create();
-    sequence.Append(Tweens::Scale(killed, {3.0f, 3.0f, 1.0f}, 0.2f));
+    ASSERT_TRUE(sequence.Append(Tweens::Scale(killed, {3.0f, 3.0f, 1.0f}, 0.2f)));
     Tweens::Move(kept, {5.0f, 0.0f, 0.0f}, 0.2f).OnComplete([&] { keptDone = true; });
     FrameLoop::Run(3);
 

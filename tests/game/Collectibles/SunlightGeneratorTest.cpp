@@ -258,7 +258,7 @@ TEST_F(SunlightGeneratorTest, ASingleTokenIsTakenFromTheWaitingOnes) {
     StartLevelScene();
     ASSERT_EQ(10, pools->IdleCount("Sun"));
 
-    generator->GenerateSingleSunlight({0.0f, 0.0f, 0.0f}, false);
+    ASSERT_NE(generator->GenerateSingleSunlight({0.0f, 0.0f, 0.0f}, false), nullptr);
 
     EXPECT_EQ(9, pools->IdleCount("Sun"));
 }

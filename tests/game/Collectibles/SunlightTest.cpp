@@ -115,7 +115,6 @@ TEST_F(SunlightTest, ATokenWhoseLandingPointIsTheOriginLiesStill) {
 
 TEST_F(SunlightTest, ATappedTokenFliesToTheCounterForDistanceOverSpeedAndPaysOnce) {
     KeepTokensAround();
-    engine::Input::EnsureRegistered();
     engine::Input::SetTapTargetQuery([](engine::Vector2 point) -> GameObject* {
         engine::Collider2D* collider = engine::Physics2D::TopmostColliderAt(point);
         return collider != nullptr ? collider->gameObject() : nullptr;

@@ -197,7 +197,7 @@ TEST_F(GridManagerTest, PlacingRefusesBadPositionsAndMissingPlants) {
 
 TEST_F(GridManagerTest, RemovingFreesTheCellAndLeavesThePlant) {
     GameObject* plant = Plant();
-    grid->PlacePlant({3, 1}, plant);
+    ASSERT_TRUE(grid->PlacePlant({3, 1}, plant));
 
     LogCapture log;
     grid->RemovePlant({3, 1});
@@ -217,8 +217,8 @@ TEST_F(GridManagerTest, RemovingFreesTheCellAndLeavesThePlant) {
 TEST_F(GridManagerTest, RemoveAllDestroysPlantsButKeepsCellsOfVanishedOnes) {
     GameObject* kept = Plant("A");
     GameObject* vanished = Plant("B");
-    grid->PlacePlant({0, 0}, kept);
-    grid->PlacePlant({8, 4}, vanished);
+    ASSERT_TRUE(grid->PlacePlant({0, 0}, kept));
+    ASSERT_TRUE(grid->PlacePlant({8, 4}, vanished));
     engine::Object::Destroy(vanished);
 
     LogCapture log;
@@ -246,7 +246,7 @@ TEST_F(GridManagerTest, ZombieProbeUsesTheNarrowCellRadiusAndTheMask) {
 
 TEST_F(GridManagerTest, ResizingForgetsEveryPlantWithoutTouchingThem) {
     GameObject* plant = Plant();
-    grid->PlacePlant({2, 2}, plant);
+    ASSERT_TRUE(grid->PlacePlant({2, 2}, plant));
 
     LogCapture log;
     grid->SetGridDimensions(3, 4);

@@ -471,7 +471,7 @@ TEST_F(LevelManagerTest, LoadingResetsTheHouseLines) {
         line->transform()->SetPosition({-1.0f, y, 0.0f});
         lines.push_back(line->AddComponent<ZombieEndGameDetector>());
     }
-    zombies->SpawnZombie("Walker", {-1.0f, 0.0f, 0.0f}, 0.0f);
+    ASSERT_NE(zombies->SpawnZombie("Walker", {-1.0f, 0.0f, 0.0f}, 0.0f), nullptr);
     RunSeconds(0.3f);
     ASSERT_TRUE(lines[0]->IsGameEndTriggered());
     LogCapture log;

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectPoolManagerTest, AnEmptyPoolThatMayNotGrowWarnsAlways) {
     pools_->CreatePool(prefab_, 1, 0, 0, false);
-    pools_->GetObjectFromPool(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet"), nullptr);
@@ -168,11 +170,11 @@ TEST_F(ObjectPoolManagerTest, DebugModeReportsCreationAndGrowth) {
     pools_->CreatePool(prefab_, 7, 7, 7, true);
     GameObject* other = GameObject::Create(templates_, "Spike");
     pools_->CreatePool(other, 1, 0, 2, true);
-    pools_->GetObjectFromPool(other);
-    pools_->GetObjectFromPool(other);
-    pools_->GetObjectFromPoolByKey("Spike");
-    pools_->GetObjectFromPoolByKey("Spike");
-    pools_->GetObjectFromPoolForceCreate(other);
+    ASSERT_NE(pools_->GetObjectFromPool(other), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPool(other), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Spike"), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Spike"), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPoolForceCreate(other), nullptr);
 
     EXPECT_THAT(
         log.Messages(LogLevel::Info),
@@ -190,8 +192,8 @@ TEST_F(ObjectPoolManagerTest, CreatingAnExistingPoolChangesNothingAndIsQuietByDe
     pools_->CreatePool(prefab_, 6, 10, 10, true);
 
     EXPECT_EQ(Children("Bullet"), 2);
-    pools_->GetObjectFromPool(prefab_);
-    pools_->GetObjectFromPool(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
     EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);  // still no auto-expansion
     EXPECT_THAT(log.Messages(LogLevel::Warning),
                 ElementsAre("对象池 Bullet 已空，且不允许自动扩展"));
@@ -229,7 +231,7 @@ TEST_F(ObjectPoolManagerTest, TakingByAnUnknownKeyWarnsAndMakesNoPool) {
 
 TEST_F(ObjectPoolManagerTest, TakingByKeyGrowsFromTheStoredTemplate) {
     pools_->CreatePool(prefab_, 1, 0, 3, true);
-    pools_->GetObjectFromPoolByKey("Bullet");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Bullet"), nullptr);
     GameObject* grown = pools_->GetObjectFromPoolByKey("Bullet");
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown->name(), "Bullet");
@@ -264,7 +266,7 @@ TEST_F(ObjectPoolManagerTest, ForceCreateMakesANewObjectThatJoinsTheQueueWhenRet
 }
 
 TEST_F(ObjectPoolManagerTest, ForceCreateMakesTheDefaultPoolFirst) {
-    pools_->GetObjectFromPoolForceCreate(prefab_);
+    ASSERT_NE(pools_->GetObjectFromPoolForceCreate(prefab_), nullptr);
     EXPECT_EQ(pools_->IdleCount("Bullet"), 10);
     EXPECT_EQ(Children("Bullet"), 11);
 }
@@ -305,7 +307,7 @@ TEST_F(ObjectPoolManagerTest, AReturnWithoutAPoolMakesOneWithTheObjectAsTemplate
 TEST_F(ObjectPoolManagerTest, APoolMadeOnReturnTakesTheManagersAutoExpand) {
     pools_->autoExpand = false;
     pools_->ReturnObjectToPool(GameObject::Create("Stray"));
-    pools_->GetObjectFromPoolByKey("Stray");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     EXPECT_THAT(log.Messages(LogLevel::Warning),
@@ -315,20 +317,54 @@ TEST_F(ObjectPoolManagerTest, APoolMadeOnReturnTakesTheManagersAutoExpand) {
 TEST_F(ObjectPoolManagerTest, APoolThatCannotGrowByAnyObjectGivesNothing) {
     pools_->defaultExpandSize = 0;
     pools_->ReturnObjectToPool(GameObject::Create("Stray"));
-    pools_->GetObjectFromPoolByKey("Stray");
+    ASSERT_NE(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     LogCapture log;
     EXPECT_EQ(pools_->GetObjectFromPoolByKey("Stray"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
 
-TEST_F(ObjectPoolManagerTest, AnObjectDestroyedWhileWaitingFailsItsTurnOnly) {
-    pools_->CreatePool(prefab_, 2, 0, 0, true);
-    GameObject* first = PoolParent("Bullet")->transform()->GetChild(0)->gameObject();
-    GameObject* second = PoolParent("Bullet")->transform()->GetChild(1)->gameObject();
-    Object::Destroy(first);
+// A destroyed object keeps its place in the queue: its turn fails with an error, untouched, and
+// the next take is unaffected.
+TEST_F(ObjectPoolManagerTest, AnObjectDestroyedWhileWaitingFailsItsTurnWithAnError) {
+    pools_->CreatePool(prefab_, 3, 0, 0, true);
+    std::vector<GameObject*> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(PoolParent("Bullet")->transform()->GetChild(i)->gameObject());
+    }
+    Object::Destroy(idle[0]);
+    Object::Destroy(idle[1]);
+    LogCapture log;
 
-    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), nullptr);
-    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), second);
+    std::string error;
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_, error), nullptr);
+    EXPECT_EQ(error, "对象池 Bullet 中等待的对象已被销毁");
+    error.clear();
+    EXPECT_EQ(pools_->GetObjectFromPoolByKey("Bullet", error), nullptr);
+    EXPECT_EQ(error, "对象池 Bullet 中等待的对象已被销毁");
+    EXPECT_EQ(Probe::enables, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the caller reports the error it was given";
+
+    error.clear();
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_, error), idle[2]);
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(ObjectPoolManagerTest, ATakeWithNoPlaceForTheErrorLogsIt) {
+    const std::vector<std::pair<const char*, std::function<GameObject*()>>> takes = {
+        {"by template", [this] { return pools_->GetObjectFromPool(prefab_); }},
+        {"by key", [this] { return pools_->GetObjectFromPoolByKey("Bullet"); }},
+    };
+    for (const auto& [name, take] : takes) {
+        SCOPED_TRACE(name);
+        pools_->ClearAllPools();
+        FrameLoop::Step();  // the cleared pool's parent goes
+        pools_->CreatePool(prefab_, 1, 0, 0, true);
+        Object::Destroy(PoolParent("Bullet")->transform()->GetChild(0)->gameObject());
+        LogCapture log;
+        EXPECT_EQ(take(), nullptr);
+        EXPECT_THAT(log.Messages(LogLevel::Error),
+                    ElementsAre("对象池 Bullet 中等待的对象已被销毁"));
+    }
 }
 
 TEST_F(ObjectPoolManagerTest, ClearPoolDestroysIdleObjectsAndThoseStillUnderItsParent) {

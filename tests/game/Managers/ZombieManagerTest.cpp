@@ -100,6 +100,24 @@ TEST_F(ZombieManagerTest, ALostPoolServiceFailsTheSpawnWithItsReason) {
                 ElementsAre("从对象池获取僵尸 Walker 时发生异常: ObjectPoolManager不可用"));
 }
 
+// An ice car clone destroys itself on creation when a boss exists; the next spawn of its kind
+// must say so rather than fail silently.
+TEST_F(ZombieManagerTest, AZombieDestroyedInItsPoolFailsThatSpawnWithTheReason) {
+    StartServices();
+    const std::vector<engine::Transform*> idle =
+        pools->PoolContainer()->Find("WalkerPool")->children();
+    ASSERT_EQ(idle.size(), 3u);
+    GameObject* second = idle[1]->gameObject();
+    engine::Object::Destroy(idle[0]->gameObject());
+    LogCapture log;
+
+    EXPECT_EQ(zombies->SpawnZombie("Walker", {}, 0.0f), nullptr);
+    EXPECT_THAT(
+        log.Messages(LogLevel::Error),
+        ElementsAre("从对象池获取僵尸 Walker 时发生异常: 对象池 Walker 中等待的对象已被销毁"));
+    EXPECT_EQ(zombies->SpawnZombie("Walker", {}, 0.0f), second);
+}
+
 TEST_F(ZombieManagerTest, ADestroyedTemplateIsReportedAndDropped) {
     StartServices();
     engine::Object::Destroy(zombies->GetZombiePrefab("Walker"));

@@ -90,7 +90,7 @@ TEST_F(BasePlantTest, DeathFreesItsOwnCell) {
 TEST_F(BasePlantTest, DeathWithoutAGridLeavesTheCellTaken) {
     GridManager* grid = GameObject::Create("Grid")->AddComponent<GridManager>();
     BasePlant* plant = MakePlant();
-    grid->PlacePlant({1, 1}, plant->gameObject());
+    ASSERT_TRUE(grid->PlacePlant({1, 1}, plant->gameObject()));
     engine::Object::Destroy(grid->gameObject());  // gone for Instance, in memory to frame end
     ASSERT_EQ(GridManager::Instance(), nullptr);
 

@@ -137,6 +137,22 @@ TEST_F(PlantShooterTest, RayStopsAtAHiddenZombieInFrontOfAVisibleOne) {
     EXPECT_TRUE(shooter->IsAttacking());
 }
 
+// A crowd of hidden zombies comes first in the scan; the one visible zombie, the newest, must
+// still be reached however many came before it.
+TEST_F(PlantShooterTest, TheScanReachesTheLastOfACrowd) {
+    for (Method method : {Method::OverlapCircle, Method::SectorRaycast}) {
+        FrameLoop::Reset();
+        SetUp();
+        PlantShooter* shooter = MakeShooter({1.0f, 2.0f}, method, 10.0f);
+        for (int i = 0; i < 100; ++i) {
+            ZombieAt({-0.5f, 2.0f + 0.01f * static_cast<float>(i)});  // left of the view
+        }
+        ZombieAt({5.0f, 2.0f});
+        FrameLoop::Step();
+        EXPECT_TRUE(shooter->IsAttacking()) << static_cast<int>(method);
+    }
+}
+
 TEST_F(PlantShooterTest, FollowsZombiesComingAndGoing) {
     PlantShooter* shooter = MakeShooter({4.0f, 2.0f}, Method::Raycast, 10.0f);
     FrameLoop::Step();

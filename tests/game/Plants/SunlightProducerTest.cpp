@@ -80,7 +80,6 @@ protected:
     static void Frames(int count) { FrameLoop::Run(count); }
 
     void Tap(const Vector3& world) const {
-        engine::Input::EnsureRegistered();
         engine::Input::SetTapTargetQuery([](engine::Vector2 point) -> GameObject* {
             engine::Collider2D* collider = engine::Physics2D::TopmostColliderAt(point);
             return collider != nullptr ? collider->gameObject() : nullptr;

@@ -267,6 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"SlowsTheSplashedToo", false, true, 30, 0, 10, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProjectileTest, ASplashReachesEveryZombieOfACrowd) {
+    bullet->enableAreaDamage = true;
+    bullet->areaDamageRatio = 0.5f;
+    bullet->damageRadius = 1.5f;
+    Spawn({1.0f, 0.0f});
+    std::vector<BaseZombie*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(Spawn({1.0f, 1.0f}));
+    }
+    Fire({0.0f, 0.0f});
+
+    RunSeconds(0.6f);
+
+    for (const BaseZombie* beside : crowd) {
+        EXPECT_EQ(DamageTaken(*beside), 10);
+    }
+}
+
 struct LifetimeCase {
     const char* name;
     float timeScale;

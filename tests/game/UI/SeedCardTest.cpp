@@ -36,7 +36,6 @@ protected:
 
     void SetUp() override {
         PlantingWorldTest::SetUp();
-        engine::UiSystem::EnsureRegistered();
         engine::Screen::SetSize(1920, 1080);
         WriteStandardPlants();
         WritePlant("quick", "quick", R"("plantName": "快速", "sunCost": 10, "cooldown": 0,

@@ -34,7 +34,6 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterUiTypes();
         RegisterGameTypes();
-        engine::Input::EnsureRegistered();
         content.Write("Prefabs/Plants/Pea.json",
                       R"({"name": "Pea", "layer": "Plant",
                           "components": [{"type": "BoxCollider2D"}, {"type": "BasePlant"}]})");
