@@ -166,7 +166,8 @@ TEST_F(TemplateBaseTest, ABaseThatCannotBeUsedIsRefusedByNameAtTheBaseField) {
     for (const Case& c : cases) {
         content_.Write("Prefabs/Derived.json", c.json);
         AssetStore store(content_.root());
-        store.Load<GameObject>("Prefabs/Broken");  // its own error comes first, alone
+        // Its own error comes first, alone.
+        ASSERT_EQ(store.Load<GameObject>("Prefabs/Broken"), nullptr);
         LogCapture log;
         EXPECT_EQ(store.Load<GameObject>("Prefabs/Derived"), nullptr) << c.label;
         EXPECT_EQ(log.Messages(LogLevel::Error),
