@@ -23,6 +23,11 @@ void GridManager::Awake() {
 }
 
 void GridManager::CreateCells() {
+    if (rows > kMaxSide || columns > kMaxSide) {
+        Log::Error("网格大小 {0}x{1} 超出上限 {2}x{2}，按上限创建", columns, rows, kMaxSide);
+        rows = std::min(rows, kMaxSide);
+        columns = std::min(columns, kMaxSide);
+    }
     cellRows_ = std::max(rows, 0);
     cellColumns_ = std::max(columns, 0);
     const size_t count = static_cast<size_t>(cellRows_) * static_cast<size_t>(cellColumns_);

@@ -277,5 +277,21 @@ TEST_F(GridManagerTest, DimensionsChangedWithoutResizingNeverReachPastTheCells) 
     EXPECT_FALSE(grid->IsValidGridPosition({0, 0}));
 }
 
+TEST_F(GridManagerTest, ALawnLargerThanTheLimitIsRefusedAndMadeAtTheLimit) {
+    {
+        LogCapture log;
+        grid->SetGridDimensions(GridManager::kMaxSide, GridManager::kMaxSide);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the limit itself is allowed";
+    }
+    LogCapture log;
+    grid->SetGridDimensions(2147483647, 3);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "网格大小 3x2147483647 超出上限 100x100，按上限创建"));
+    EXPECT_EQ(grid->rows, GridManager::kMaxSide);
+    EXPECT_EQ(grid->columns, 3);
+    EXPECT_TRUE(grid->PlacePlant({2, GridManager::kMaxSide - 1}, Plant()));
+    EXPECT_FALSE(grid->IsValidGridPosition({0, GridManager::kMaxSide}));
+}
+
 }  // namespace
 }  // namespace lawnkeep
