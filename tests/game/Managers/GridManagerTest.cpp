@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -275,6 +276,18 @@ TEST_F(GridManagerTest, DimensionsChangedWithoutResizingNeverReachPastTheCells) 
 
     grid->SetGridDimensions(-2, 3);
     EXPECT_FALSE(grid->IsValidGridPosition({0, 0}));
+}
+
+// A pointer or zombie anywhere in float's range, and a row height of 0, give a cell off the lawn.
+TEST_F(GridManagerTest, PointsFarOffTheLawnGiveRowsOffTheLawn) {
+    for (float y : {3e38f, -3e38f, INFINITY}) {
+        const GridPosition cell = grid->WorldToGridPosition({0.5f, y});
+        EXPECT_FALSE(grid->IsValidGridPosition(cell)) << y;
+        EXPECT_EQ(cell.y > 0, y > 0) << y;
+    }
+    grid->cellHeight = 0.0f;
+    EXPECT_FALSE(
+        grid->IsValidGridPosition(grid->WorldToGridPosition(grid->transform()->position())));
 }
 
 TEST_F(GridManagerTest, ALawnLargerThanTheLimitIsRefusedAndMadeAtTheLimit) {
