@@ -152,9 +152,8 @@ void PreferenceStore::RemoveStaleTemporaries() const {
         const std::string name = entry.path().filename().string();
         std::optional<pid_t> pid =
             name.rfind(prefix, 0) == 0 ? PidOf(name.substr(prefix.size())) : std::nullopt;
-        if (pid && !IsRunning(*pid)) {
-            std::error_code removeError;
-            fs::remove(entry.path(), removeError);
+        std::error_code removeError;
+        if (pid && !IsRunning(*pid) && fs::remove(entry.path(), removeError)) {
             Log::Info("PreferenceStore: removed {0}, left by a save that did not finish",
                       entry.path().string());
         }
@@ -257,8 +256,8 @@ void PreferenceStore::KeepAside() const {
         Log::Warning("PreferenceStore: could not keep a copy of {0} as {1}: {2}", path_.string(),
                      aside.string(), error.message());
     } else {
-        Log::Warning("PreferenceStore: kept the original {0} as {1}", path_.string(),
-                     aside.string());
+        Log::Warning("PreferenceStore: {0} had entries that are dropped; kept the original as {1}",
+                     path_.string(), aside.string());
     }
 }
 

@@ -172,15 +172,20 @@ TEST_F(PreferenceStoreTest, AFileWithDroppedEntriesIsKeptAsideOnce) {
     const std::string original =
         R"({"int": {"Resource_Sunlight": "300", "Resource_Coins": "7", "Level_Unlocked_2": 1}})";
     std::ofstream(File()) << original;
+    std::vector<std::string> warnings;
     {
         LogCapture log;
         PreferenceStore prefs(Dir());
         EXPECT_EQ(prefs.GetInt("Level_Unlocked_2"), 1);
-        EXPECT_EQ(log.Count(LogLevel::Warning), 3) << "two drops and one copy";
+        warnings = log.Messages(LogLevel::Warning);
         ASSERT_TRUE(prefs.Save());
     }
     std::vector<fs::path> aside = Aside(Dir());
     ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(warnings.size(), 3u) << "two drops and one copy";
+    EXPECT_EQ(warnings[2], "PreferenceStore: " + File().string() +
+                               " had entries that are dropped; kept the original as " +
+                               aside[0].string());
     EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.corrupt-", 0), 0u);
     EXPECT_EQ(ReadFile(aside[0]), original);
     EXPECT_EQ(ReadFile(File()).find("Resource_Sunlight"), std::string::npos);
