@@ -113,7 +113,8 @@ std::optional<ParseError> ReadEvent(const Json& item, const std::string& at, Scr
     auto t = item.find("t");
     const double time = t != item.end() && t->is_number() ? t->get<double>() : -1.0;
     if (!(time >= 0.0 && time <= InputScript::kMaxTime)) {
-        return ParseError{at + "/t", "expected a time in seconds from 0 to 86400 (a day)"};
+        return ParseError{at + "/t", fmt::format("expected a time in seconds from 0 to {0} (a day)",
+                                                 InputScript::kMaxTime)};
     }
     event.t = time;
     if (auto pointer = item.find("pointer"); pointer != item.end()) {

@@ -27,8 +27,8 @@ uint8_t ToByte(float channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 
-// Width and height from a PNG's header (signature, then the IHDR chunk), before decoding;
-// false with the reason when the file is no PNG or its size is refused.
+// The size a PNG's header claims (signature, then the IHDR chunk), checked before anything is
+// decoded; false with the reason when the file is no PNG or the size is refused.
 bool CheckPngHeader(const std::string& filePath, std::string& why) {
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char header[24] = {};
