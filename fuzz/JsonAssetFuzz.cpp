@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the JSON asset readers: as a template, as a data asset and as a
-// scene. Nothing may crash or trip a sanitizer; errors are the expected outcome.
+// Feeds arbitrary bytes to every reader of JSON from outside: as a template, a data asset and a
+// scene, as an animation clip and controller, as a preference file and as an input script.
+// Nothing may crash or trip a sanitizer; errors are the expected outcome.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/anim/AnimationJsonReader.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,7 +18,10 @@
 #include "engine/data/AnimationCurve.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/DataAsset.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/InputScript.h"
 
 namespace {
 
@@ -90,6 +95,27 @@ std::filesystem::path Setup() {
     return root;
 }
 
+void ReadAsAnimation(const std::string& input) {
+    std::string error;
+    if (std::optional<nlohmann::json> json = engine::JsonText::Parse(input, error)) {
+        (void)engine::AnimationJsonReader::ReadClip(*json, "Input.json", "Input");
+        (void)engine::AnimationJsonReader::ReadController(
+            *json, "Input.json", "Input",
+            [](const std::string&) { return std::shared_ptr<const engine::AnimationClip>(); });
+    }
+}
+
+// A fresh data dir each time: a bad file is moved aside, and those copies must not pile up.
+void ReadAsPreferences(const std::filesystem::path& root, const std::string& input) {
+    const std::filesystem::path dir = root / "data";
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    std::filesystem::create_directories(dir, error);
+    std::ofstream(dir / engine::PreferenceStore::kFileName, std::ios::binary) << input;
+    engine::PreferenceStore prefs(dir);
+    (void)prefs.GetInt("Resource_Sunlight");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,5 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::AssetStore scene_store(root);
     engine::Scene scene("Input", false);
     scene_store.BuildScene("Input", scene);
+    ReadAsAnimation(input);
+    ReadAsPreferences(root, input);
+    if (auto script = engine::InputScript::Parse(input, "Input.json")) {
+        for (const engine::ScriptEvent& event : script->events()) {
+            (void)engine::InputScript::FrameOf(event.t);
+        }
+    }
     return 0;
 }

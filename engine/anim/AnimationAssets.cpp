@@ -1,10 +1,12 @@
 #include "engine/anim/AnimationAssets.h"
 
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "engine/anim/AnimationJsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -38,10 +40,12 @@ std::optional<nlohmann::json> AnimationAssets::ReadJson(const std::string& path)
         Log::Error("Animation asset \"{0}\" not found at {1}", path, file.string());
         return std::nullopt;
     }
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) {
-        Log::Error("Animation asset {0}: not valid JSON", file.string());
-        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::optional<nlohmann::json> json = JsonText::Parse(text.str(), error);
+    if (!json) {
+        Log::Error("Animation asset {0}: {1}", file.string(), error);
     }
     return json;
 }

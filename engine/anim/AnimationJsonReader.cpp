@@ -1,7 +1,9 @@
 #include "engine/anim/AnimationJsonReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -46,7 +48,12 @@ float Number(const json& j, const Pointer& at) {
     if (!j.is_number()) {
         Fail(at, "expected a number");
     }
-    return j.get<float>();
+    // Checked as a double: narrowing one beyond float's range is undefined.
+    const double value = j.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        Fail(at, "number out of range");
+    }
+    return static_cast<float>(value);
 }
 
 float NumberOr(const json& parent, const Pointer& at, const char* key, float fallback) {

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -132,10 +133,12 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& json,
             return fail(at + "/path", "expected a group path");
         }
         const nlohmann::json volume = g.value("volume", nlohmann::json(0.0));
-        if (!volume.is_number()) {
+        // Checked as a double: narrowing one beyond float's range is undefined.
+        if (!volume.is_number() || !(std::fabs(volume.get<double>()) <= FLT_MAX)) {
             return fail(at + "/volume", "expected decibels");
         }
-        if (!mixer->AddGroup(g["path"].get<std::string>(), volume.get<float>())) {
+        if (!mixer->AddGroup(g["path"].get<std::string>(),
+                             static_cast<float>(volume.get<double>()))) {
             return fail(at + "/path", "not a new group under a listed parent");
         }
     }

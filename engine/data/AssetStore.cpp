@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/ContentPath.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/ObjectTreeReader.h"
 #include "engine/data/TypeRegistry.h"
 
@@ -26,6 +28,16 @@ std::string TypeOf(const Json& json) {
     auto type = json.find("type");
     return json.is_object() && type != json.end() && type->is_string() ? type->get<std::string>()
                                                                        : std::string();
+}
+
+// The type a JSON file names, read quietly: the loader it picks reports a bad file, once.
+std::string TypeOfFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string ignored;
+    std::optional<Json> json = JsonText::Parse(text.str(), ignored);
+    return json ? TypeOf(*json) : std::string();
 }
 
 std::string StemOf(const std::string& path) {
@@ -157,7 +169,7 @@ const AssetStore::Cached* AssetStore::Fetch(std::type_index type, const std::str
     } else {
         loading_.insert(key);
         ReadContext context(this, path, file, DisplayName(file));
-        std::shared_ptr<void> asset = entry->load(context);
+        std::shared_ptr<void> asset = LoadGuarded(*entry, context);
         loading_.erase(key);
         errors_.insert(errors_.end(), context.errors().begin(), context.errors().end());
         result.otherKind = context.otherKind();
@@ -166,6 +178,17 @@ const AssetStore::Cached* AssetStore::Fetch(std::type_index type, const std::str
         }
     }
     return &cache_.emplace(key, std::move(result)).first->second;
+}
+
+std::shared_ptr<void> AssetStore::LoadGuarded(const LoaderEntry& entry, ReadContext& context) {
+    // Readers check what they read, but a library they call may still throw; a bad file must
+    // never end the game.
+    try {
+        return entry.load(context);
+    } catch (const std::exception& exception) {
+        context.Error("", fmt::format("cannot be read ({0})", exception.what()));
+    }
+    return nullptr;
 }
 
 void* AssetStore::LoadErased(std::type_index type, std::string_view path,
@@ -342,22 +365,8 @@ std::shared_ptr<void> AssetStore::ReadDataAsset(ReadContext& context) {
                                  [](void* p) { delete static_cast<DataAsset*>(p); });
 }
 
-bool AssetStore::BuildScene(const std::string& name, Scene& scene) {
-    std::string why;
-    std::optional<std::string> path = ContentPath::Check("Scenes/" + name, false, why);
-    if (!path) {
-        Report(fmt::format("AssetStore: refused scene \"{0}\": {1}", name, why));
-        return false;
-    }
-    const fs::path file = root_ / fs::path(*path + kJson);
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || !InsideRoot(file)) {
-        Report(fmt::format("AssetStore: no scene at \"{0}\"", *path));
-        return false;
-    }
-    ReadContext context(this, *path, file, DisplayName(file));
+void AssetStore::ReadScene(ReadContext& context, Scene& scene, std::vector<GameObject*>& roots) {
     std::optional<Json> json = context.ReadJson();
-    std::vector<GameObject*> roots;
     if (json && !json->is_object()) {
         context.Error("", "expected a scene object {\"type\": \"Scene\", \"objects\": [...]}");
     } else if (json) {
@@ -380,6 +389,28 @@ bool AssetStore::BuildScene(const std::string& name, Scene& scene) {
         }
         roots = reader.roots();
         reader.Finish();
+    }
+}
+
+bool AssetStore::BuildScene(const std::string& name, Scene& scene) {
+    std::string why;
+    std::optional<std::string> path = ContentPath::Check("Scenes/" + name, false, why);
+    if (!path) {
+        Report(fmt::format("AssetStore: refused scene \"{0}\": {1}", name, why));
+        return false;
+    }
+    const fs::path file = root_ / fs::path(*path + kJson);
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || !InsideRoot(file)) {
+        Report(fmt::format("AssetStore: no scene at \"{0}\"", *path));
+        return false;
+    }
+    ReadContext context(this, *path, file, DisplayName(file));
+    std::vector<GameObject*> roots;
+    try {
+        ReadScene(context, scene, roots);
+    } catch (const std::exception& exception) {
+        context.Error("", fmt::format("cannot be read ({0})", exception.what()));
     }
     errors_.insert(errors_.end(), context.errors().begin(), context.errors().end());
     if (!context.failed()) {
@@ -413,10 +444,7 @@ std::vector<std::string> AssetStore::ValidateAll() {
             continue;
         }
         if (extension == kJson) {
-            // Parse quietly to pick the loader; a malformed file is reported by the template
-            // reader, once.
-            Json json = Json::parse(std::ifstream(file), nullptr, false);
-            const std::string type = json.is_discarded() ? std::string() : TypeOf(json);
+            const std::string type = TypeOfFile(file);
             if (type == "Scene" && path.rfind("Scenes/", 0) == 0) {
                 Scene scratch(path, false);
                 // Its problems join the report; the built scene is thrown away either way.

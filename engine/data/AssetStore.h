@@ -147,6 +147,9 @@ private:
     // The cache entry, loading on first use; null when the type has no loader or the path
     // is refused.
     const Cached* Fetch(std::type_index type, const std::string& path);
+    // The loader's asset; whatever it throws becomes an error of the file.
+    static std::shared_ptr<void> LoadGuarded(const LoaderEntry& entry, ReadContext& context);
+    void ReadScene(ReadContext& context, Scene& scene, std::vector<GameObject*>& roots);
     const LoaderEntry* EntryFor(std::type_index type) const;
     std::filesystem::path FindFile(const LoaderEntry& entry, const std::string& path) const;
     bool InsideRoot(const std::filesystem::path& file) const;

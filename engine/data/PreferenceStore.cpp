@@ -1,20 +1,25 @@
 #include "engine/data/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -87,6 +92,20 @@ std::string Timestamp() {
     return text;
 }
 
+std::optional<pid_t> PidOf(std::string_view digits) {
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// Our own process counts as running: its save may be in flight. So does one we may not signal.
+bool IsRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 std::unique_ptr<PreferenceStore>& MainStore() {
     static std::unique_ptr<PreferenceStore> store = std::make_unique<PreferenceStore>();
     return store;
@@ -95,6 +114,7 @@ std::unique_ptr<PreferenceStore>& MainStore() {
 }  // namespace
 
 PreferenceStore::PreferenceStore(fs::path dataDir) : path_(std::move(dataDir) / kFileName) {
+    RemoveStaleTemporaries();
     ReadFile();
 }
 
@@ -125,6 +145,21 @@ PreferenceStore& PreferenceStore::Open(const fs::path& dataDir) {
     return *MainStore();
 }
 
+void PreferenceStore::RemoveStaleTemporaries() const {
+    const std::string prefix = path_.filename().string() + ".tmp-";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path_.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        std::optional<pid_t> pid =
+            name.rfind(prefix, 0) == 0 ? PidOf(name.substr(prefix.size())) : std::nullopt;
+        std::error_code removeError;
+        if (pid && !IsRunning(*pid) && fs::remove(entry.path(), removeError)) {
+            Log::Info("PreferenceStore: removed {0}, left by a save that did not finish",
+                      entry.path().string());
+        }
+    }
+}
+
 void PreferenceStore::ReadFile() {
     std::error_code error;
     if (!fs::exists(path_, error)) {
@@ -139,12 +174,18 @@ void PreferenceStore::ReadFile() {
         MoveAside("it cannot be read");
         return;
     }
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    std::string malformed;
+    std::optional<Json> json = JsonText::Parse(text.str(), malformed);
+    if (!json) {
+        MoveAside(malformed);
+        return;
+    }
+    if (!json->is_object()) {
         MoveAside("it is not a JSON object");
         return;
     }
-    for (const auto& [section, entries] : json.items()) {
+    bool dropped = false;
+    for (const auto& [section, entries] : json->items()) {
         if ((section != "int" && section != "float" && section != "string") ||
             !entries.is_object()) {
             MoveAside("it has an unknown section \"" + section + "\"");
@@ -152,24 +193,50 @@ void PreferenceStore::ReadFile() {
             return;
         }
         for (const auto& [key, value] : entries.items()) {
-            if (section == "int" && value.is_number_integer() &&
-                value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX) {
-                values_[key] = static_cast<int>(value.get<int64_t>());
-            } else if (section == "float" && value.is_number() &&
-                       std::isfinite(value.get<float>())) {
-                values_[key] = value.get<float>();
-            } else if (section == "string" && value.is_string()) {
-                values_[key] = value.get<std::string>();
-            } else {
+            if (!ReadEntry(section, key, value)) {
                 Log::Warning(
                     "PreferenceStore: {0}: the {1} \"{2}\" has a wrong value; it is dropped",
                     path_.string(), section, key);
+                dropped = true;
             }
         }
     }
+    if (dropped) {
+        KeepAside();
+    }
 }
 
-void PreferenceStore::MoveAside(const std::string& reason) {
+bool PreferenceStore::ReadEntry(const std::string& section, const std::string& key,
+                                const Json& value) {
+    if (section == "int" && value.is_number_integer()) {
+        // Unsigned first: a huge unsigned number read as signed would wrap into range.
+        const bool fits =
+            value.is_number_unsigned()
+                ? value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                : value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX;
+        if (fits) {
+            values_[key] = static_cast<int>(value.get<int64_t>());
+        }
+        return fits;
+    }
+    if (section == "float" && value.is_number()) {
+        // Checked as a double: narrowing one beyond float's range is undefined.
+        const double number = value.get<double>();
+        const bool fits =
+            std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
+        if (fits) {
+            values_[key] = static_cast<float>(number);
+        }
+        return fits;
+    }
+    if (section == "string" && value.is_string()) {
+        values_[key] = value.get<std::string>();
+        return true;
+    }
+    return false;
+}
+
+fs::path PreferenceStore::AsidePath() const {
     fs::path aside = path_;
     aside += ".corrupt-" + Timestamp();
     std::error_code error;
@@ -177,6 +244,26 @@ void PreferenceStore::MoveAside(const std::string& reason) {
         aside = path_;
         aside += ".corrupt-" + Timestamp() + "-" + std::to_string(n);
     }
+    return aside;
+}
+
+void PreferenceStore::KeepAside() const {
+    // The next save drops what could not be read; the player's original stays in a copy.
+    const fs::path aside = AsidePath();
+    std::error_code error;
+    fs::copy_file(path_, aside, error);
+    if (error) {
+        Log::Warning("PreferenceStore: could not keep a copy of {0} as {1}: {2}", path_.string(),
+                     aside.string(), error.message());
+    } else {
+        Log::Warning("PreferenceStore: {0} had entries that are dropped; kept the original as {1}",
+                     path_.string(), aside.string());
+    }
+}
+
+void PreferenceStore::MoveAside(const std::string& reason) {
+    const fs::path aside = AsidePath();
+    std::error_code error;
     fs::rename(path_, aside, error);
     if (error) {
         Log::Warning(

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,10 @@ namespace engine {
 // file in the data dir. Changes stay in memory until Save, which replaces the file atomically
 // (a temporary file in the same folder, synced, then renamed over the old one), so a crash
 // leaves either the old or the new file, never a mix. A file that cannot be read is moved
-// aside as "prefs.json.corrupt-<timestamp>" with a warning and the store starts empty.
+// aside as "prefs.json.corrupt-<timestamp>" with a warning and the store starts empty; a file
+// with entries that are dropped (a wrong type, a number out of range) is copied there once, so
+// the next save cannot erase the only copy of them. Opening a store removes the temporary files
+// ("prefs.json.tmp-<pid>") that saves of processes no longer running left behind.
 //
 // A key holds one value; setting it with another type replaces it. A read of an absent key,
 // or of a key of another type, returns the caller's default.
@@ -58,8 +62,13 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
 
+    void RemoveStaleTemporaries() const;
     void ReadFile();
+    // False when the value does not fit the section; the entry is then left out.
+    bool ReadEntry(const std::string& section, const std::string& key, const nlohmann::json& value);
+    std::filesystem::path AsidePath() const;
     void MoveAside(const std::string& reason);
+    void KeepAside() const;
     std::string Serialize() const;
 
     std::filesystem::path path_;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -96,24 +97,12 @@ std::optional<Json> ReadContext::ReadJson() {
     if (!text) {
         return std::nullopt;
     }
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& error) {
-        // Line and column of the byte where parsing stopped, both from 1.
-        size_t end = std::min(error.byte > 0 ? error.byte - 1 : 0, text->size());
-        int line = 1;
-        int column = 1;
-        for (size_t i = 0; i < end; ++i) {
-            if ((*text)[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        Error("", fmt::format("malformed JSON at line {0}, column {1}", line, column));
-        return std::nullopt;
+    std::string error;
+    std::optional<Json> json = JsonText::Parse(*text, error);
+    if (!json) {
+        Error("", error);
     }
+    return json;
 }
 
 void ReadContext::DeferReference(GameObject* holder, std::string path, std::string pointer,

@@ -48,7 +48,8 @@ public:
 
     // The whole file; an unreadable file gives one error.
     [[nodiscard]] std::optional<std::string> ReadText();
-    // ReadText, then parse; malformed JSON gives one error with its line and column.
+    // ReadText, then parse; malformed JSON, or a number beyond a double, gives one error with
+    // its line and column.
     [[nodiscard]] std::optional<Json> ReadJson();
 
     // References to objects of the tree being read, by path relative to the holder

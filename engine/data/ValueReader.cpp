@@ -22,8 +22,12 @@ bool FloatOf(const Json& json, float& out) {
     if (!Number(json, value)) {
         return false;
     }
+    // Checked as a double: narrowing one beyond float's range is undefined.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        return false;
+    }
     out = static_cast<float>(value);
-    return std::isfinite(out);
+    return true;
 }
 
 // Numbers from a list [a, b, ...] or from named keys {"x": a, ...}; keys left out keep the

@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/JsonText.h"
 
 namespace engine {
 namespace {
@@ -46,6 +48,15 @@ const char* SpaceName(PointSpace space) {
             return "viewport";
     }
     return "screen";
+}
+
+// A number that a float holds; narrowing a double beyond float's range is undefined.
+bool Coordinate(const Json& json, float& out) {
+    if (!json.is_number() || !(std::fabs(json.get<double>()) <= FLT_MAX)) {
+        return false;
+    }
+    out = static_cast<float>(json.get<double>());
+    return true;
 }
 
 std::optional<ParseError> ReadButton(const Json& item, const std::string& at, const char* field,
@@ -100,17 +111,20 @@ std::optional<ParseError> ReadEvent(const Json& item, const std::string& at, Scr
         }
     }
     auto t = item.find("t");
-    if (t == item.end() || !t->is_number() || !std::isfinite(t->get<double>()) ||
-        t->get<double>() < 0.0) {
-        return ParseError{at + "/t", "expected a time in seconds, 0 or more"};
+    const double time = t != item.end() && t->is_number() ? t->get<double>() : -1.0;
+    if (!(time >= 0.0 && time <= InputScript::kMaxTime)) {
+        return ParseError{at + "/t", fmt::format("expected a time in seconds from 0 to {0} (a day)",
+                                                 InputScript::kMaxTime)};
     }
-    event.t = t->get<double>();
+    event.t = time;
     if (auto pointer = item.find("pointer"); pointer != item.end()) {
-        if (!pointer->is_array() || pointer->size() != 2 || !(*pointer)[0].is_number() ||
-            !(*pointer)[1].is_number()) {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!pointer->is_array() || pointer->size() != 2 || !Coordinate((*pointer)[0], x) ||
+            !Coordinate((*pointer)[1], y)) {
             return ParseError{at + "/pointer", "expected [x, y]"};
         }
-        event.pointer = Vector2{(*pointer)[0].get<float>(), (*pointer)[1].get<float>()};
+        event.pointer = Vector2{x, y};
     }
     if (auto space = item.find("space"); space != item.end()) {
         std::string name = space->is_string() ? space->get<std::string>() : "";
@@ -148,7 +162,12 @@ std::optional<ParseError> ReadEvent(const Json& item, const std::string& at, Scr
 }  // namespace
 
 int InputScript::FrameOf(double t) {
-    double frames = std::ceil(t / static_cast<double>(Time::kFixedStep) - kFrameTolerance);
+    if (!(t > 0.0)) {
+        return 1;
+    }
+    // Bounded first: a double beyond int's range has no int value.
+    const double frames =
+        std::ceil(std::min(t, kMaxTime) / static_cast<double>(Time::kFixedStep) - kFrameTolerance);
     return std::max(1, static_cast<int>(frames));
 }
 
@@ -159,24 +178,28 @@ void InputScript::Add(const ScriptEvent& event) {
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view json, const std::string& source) {
-    Json document = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (document.is_discarded()) {
-        Log::Error("{0}: not valid JSON", source);
+    std::string error;
+    std::optional<Json> parsed = JsonText::Parse(json, error);
+    if (!parsed) {
+        Log::Error("{0}: {1}", source, error);
         return std::nullopt;
     }
+    const Json& document = *parsed;
     if (!document.is_array()) {
         Log::Error("{0}: (root): expected a list of events", source);
         return std::nullopt;
     }
     InputScript script;
+    script.events_.resize(document.size());
     for (size_t i = 0; i < document.size(); ++i) {
-        ScriptEvent event;
-        if (auto error = ReadEvent(document[i], "/" + std::to_string(i), event)) {
-            Log::Error("{0}: {1}: {2}", source, error->pointer, error->message);
+        if (auto problem = ReadEvent(document[i], "/" + std::to_string(i), script.events_[i])) {
+            Log::Error("{0}: {1}: {2}", source, problem->pointer, problem->message);
             return std::nullopt;
         }
-        script.Add(event);
     }
+    // Sorted once: inserting each event in place is quadratic for a script out of order.
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
     return script;
 }
 

@@ -36,6 +36,10 @@ struct ScriptEvent {
 // times up to k/60 s, so an event is delivered in the first frame whose time reaches its "t".
 class InputScript {
 public:
+    // Latest event time a script may hold: a day of game time, far past any run's length, and a
+    // frame number that still fits an int.
+    static constexpr double kMaxTime = 86400.0;
+
     // Null with a logged error naming the file and the JSON pointer of the first problem.
     [[nodiscard]] static std::optional<InputScript> Load(const std::string& filePath);
     [[nodiscard]] static std::optional<InputScript> Parse(std::string_view json,
@@ -44,7 +48,8 @@ public:
     [[nodiscard]] bool Save(const std::string& filePath) const;
     std::string ToJson() const;
 
-    // The frame (from 1) that delivers an event at time t.
+    // The frame (from 1) that delivers an event at time t; a time past kMaxTime gives
+    // kMaxTime's frame, one below 0 (or not a number) frame 1.
     static int FrameOf(double t);
 
     // Sorted by time; events of the same time keep their order.

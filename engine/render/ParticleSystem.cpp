@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -114,9 +116,19 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(randomState_ >> 8) / 16777216.0f;
 }
 
+int ParticleSystem::Capacity() {
+    if (settings.maxParticles > kMaxParticles && !capacityReported_) {
+        capacityReported_ = true;
+        Log::Error("ParticleSystem {0}: maxParticles {1} is above the limit of {2}; {2} are made",
+                   gameObject()->name(), settings.maxParticles, kMaxParticles);
+    }
+    return std::min(settings.maxParticles, kMaxParticles);
+}
+
 void ParticleSystem::Emit(int count) {
     Vector2 origin = transform()->position();
-    for (int i = 0; i < count && particleCount() < settings.maxParticles; ++i) {
+    const int capacity = Capacity();
+    for (int i = 0; i < count && particleCount() < capacity; ++i) {
         float radius = settings.shapeRadius * std::sqrt(NextRandom());
         float placeAngle = NextRandom() * 2.0f * Mathf::PI;
         float heading =
@@ -143,8 +155,10 @@ void ParticleSystem::Simulate(float dt) {
             burstDue_ = false;
             Emit(settings.burstCount);
         }
-        emitDebt_ += settings.rateOverTime * dt;
-        int due = static_cast<int>(emitDebt_);
+        // Kept within what one system can hold: a float beyond int's range has no int value.
+        const float debt = emitDebt_ + settings.rateOverTime * dt;
+        emitDebt_ = debt > 0.0f ? std::min(debt, static_cast<float>(kMaxParticles)) : 0.0f;
+        const int due = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(due);
         Emit(due);
         cycleTime_ += dt;

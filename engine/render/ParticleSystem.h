@@ -32,7 +32,7 @@ public:
         float shapeRadius = 0.0f;      // particles start within this circle
         float direction = 90.0f;       // degrees, counter-clockwise from +x
         float spread = 360.0f;         // degrees around the direction
-        int maxParticles = 200;
+        int maxParticles = 200;        // at most kMaxParticles, whatever is authored
         bool additive = false;
     };
 
@@ -42,6 +42,10 @@ public:
         float age = 0.0f;
         float lifetime = 1.0f;
     };
+
+    // The most live particles of one system: far above any effect of the game, and a bound on
+    // what an authored maximum can make us allocate.
+    static constexpr int kMaxParticles = 10000;
 
     ParticleSystem();
     ParticleSystem(const ParticleSystem& other);
@@ -78,6 +82,8 @@ protected:
 
 private:
     void Emit(int count);
+    // maxParticles within kMaxParticles; an authored value above it is reported once.
+    int Capacity();
     float NextRandom();  // uniform in [0, 1)
 
     const Sprite* sprite_ = nullptr;
@@ -87,6 +93,7 @@ private:
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;
     bool burstDue_ = false;
+    bool capacityReported_ = false;
     uint32_t randomState_;
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
 
@@ -24,6 +26,45 @@ Texture::ReleaseListener& Listener() {
 
 uint8_t ToByte(float channel) {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+// The size a PNG's header claims (signature, then the IHDR chunk), checked before anything is
+// decoded; false with the reason when the file is no PNG or the size is refused.
+bool CheckPngHeader(const std::string& filePath, std::string& why) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char header[24] = {};
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    in.read(reinterpret_cast<char*>(header), sizeof(header));
+    if (in.gcount() < static_cast<std::streamsize>(sizeof(header)) ||
+        std::memcmp(header, kSignature, sizeof(kSignature)) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
+        why = "not a PNG file";
+        return false;
+    }
+    auto bigEndian = [&](int at) {
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
+               (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]};
+    };
+    const uint32_t width = bigEndian(16);
+    const uint32_t height = bigEndian(20);
+    const auto limit = static_cast<uint32_t>(Texture::kMaxFileSide);
+    if (width == 0 || height == 0 || width > limit || height > limit) {
+        why = fmt::format("{0} x {1} pixels; a picture may be at most {2} x {2}", width, height,
+                          limit);
+        return false;
+    }
+    return true;
+}
+
+// The art's SVG source stands for its PNG when a source folder is checked before a build.
+bool IsSvgSource(const std::string& filePath) {
+    static constexpr std::string_view kSvg = ".svg";
+    return filePath.size() >= kSvg.size() &&
+           filePath.compare(filePath.size() - kSvg.size(), kSvg.size(), kSvg) == 0;
 }
 
 }  // namespace
@@ -55,7 +96,13 @@ std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string*
         }
         return nullptr;
     };
-    SDL_Surface* loaded = IMG_Load(filePath.c_str());
+    const bool svg = IsSvgSource(filePath);
+    if (std::string why; !svg && !CheckPngHeader(filePath, why)) {
+        return fail(why.c_str());
+    }
+    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+    SDL_Surface* loaded =
+        file != nullptr ? IMG_LoadTyped_RW(file, 1, svg ? "SVG" : "PNG") : nullptr;
     if (loaded == nullptr) {
         return fail(IMG_GetError());
     }

@@ -21,8 +21,12 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // A PNG (or any format SDL_image reads); null when it cannot be read, with the reason in
-    // *error when given, else logged.
+    // The largest side a picture file may have: far above this game's art, and a bound on what
+    // a small file that claims a huge size can make us allocate (8192 x 8192 x 4 = 256 MiB).
+    static constexpr int kMaxFileSide = 8192;
+
+    // A PNG, or the SVG source of one; null when it cannot be read, with the reason in *error
+    // when given, else logged. A PNG's header size is checked before anything is decoded.
     [[nodiscard]] static std::unique_ptr<Texture> Load(const std::string& filePath,
                                                        std::string* error = nullptr);
     // A transparent texture to fill with SetPixel at run time.

@@ -25,8 +25,20 @@ std::vector<RectTransform*> LaidOutChildren(const Transform& parent) {
     return children;
 }
 
+// a > 0, b > 0; without a + b, which overflows for an authored count near int's maximum.
 int CeilDiv(int a, int b) {
-    return (a + b - 1) / b;
+    return a / b + (a % b != 0 ? 1 : 0);
+}
+
+// Cells that fit in the space; bounded before the conversion, as a tiny authored cell size
+// makes the quotient too large for an int.
+int Fit(float space, float cell, float gap) {
+    constexpr float kMaxCells = 1e6f;
+    if (!(cell + gap > 0.0f)) {
+        return 1;
+    }
+    const float cells = std::floor((space + gap + 0.001f) / (cell + gap));
+    return cells >= 1.0f ? static_cast<int>(std::min(cells, kMaxCells)) : 1;
 }
 
 }  // namespace
@@ -45,18 +57,13 @@ GridLayoutGroup::Cells GridLayoutGroup::CountCells(int children, float width, fl
             cells.columns = CeilDiv(count, fixed);
             break;
         case Constraint::Flexible: {
-            auto fit = [](float space, float cell, float gap) {
-                return cell + gap > 0.0f ? std::max(1, static_cast<int>(std::floor(
-                                                           (space + gap + 0.001f) / (cell + gap))))
-                                         : 1;
-            };
             float innerWidth = width - padding.left - padding.right;
             float innerHeight = height - padding.top - padding.bottom;
             if (startAxis == Axis::Horizontal) {
-                cells.columns = fit(innerWidth, cellSize.x, spacing.x);
+                cells.columns = Fit(innerWidth, cellSize.x, spacing.x);
                 cells.rows = CeilDiv(count, cells.columns);
             } else {
-                cells.rows = fit(innerHeight, cellSize.y, spacing.y);
+                cells.rows = Fit(innerHeight, cellSize.y, spacing.y);
                 cells.columns = CeilDiv(count, cells.rows);
             }
             break;

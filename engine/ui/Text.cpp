@@ -9,6 +9,24 @@
 
 namespace engine {
 
+namespace {
+
+// Wider than any screen: the wrap width only needs to stay an int.
+constexpr int kMaxWrapPixels = 1 << 16;
+
+// Screen pixels of a length in canvas units, within [1, limit] before the conversion: a float
+// beyond int's range has no int value.
+int Pixels(float length, float scale, int limit) {
+    const float pixels = std::clamp(length * scale, 1.0f, static_cast<float>(limit));
+    return std::isnan(pixels) ? 1 : static_cast<int>(std::lround(pixels));
+}
+
+}  // namespace
+
+void Text::SetFontSize(int size) {
+    fontSize_ = std::clamp(size, 1, kMaxFontSize);
+}
+
 void Text::Draw(const UiDrawState& state, DrawList& out) const {
     const RectTransform* rt = rectTransform();
     if (rt == nullptr || text_.empty()) {
@@ -20,9 +38,8 @@ void Text::Draw(const UiDrawState& state, DrawList& out) const {
         return;
     }
     const Rect box = rt->rect();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    const int wrapWidth =
-        wrap_ ? std::max(1, static_cast<int>(std::lround(box.width * scaleX))) : 0;
+    const int pixelSize = Pixels(static_cast<float>(fontSize_), scale, kMaxFontSize);
+    const int wrapWidth = wrap_ ? Pixels(box.width, scaleX, kMaxWrapPixels) : 0;
     const Texture* image = TextRenderer::Render(text_, pixelSize, fontStyle_, wrapWidth);
     if (image == nullptr) {
         return;

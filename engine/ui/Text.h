@@ -26,9 +26,13 @@ class Text final : public ComponentOf<Text, Graphic> {
 public:
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
+    // The largest size, in canvas units and in screen pixels when drawn: far above any text of
+    // the game, and a bound on the glyph pictures an authored size can make us allocate.
+    static constexpr int kMaxFontSize = 1024;
+
     int fontSize() const { return fontSize_; }
-    // Sizes below 1 are taken as 1.
-    void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    // Sizes are taken into [1, kMaxFontSize]; content above it is refused when read.
+    void SetFontSize(int size);
     FontStyle fontStyle() const { return fontStyle_; }
     void SetFontStyle(FontStyle style) { fontStyle_ = style; }
     TextAnchor alignment() const { return alignment_; }

@@ -14,6 +14,22 @@
 #include "engine/ui/Text.h"
 
 namespace engine {
+namespace {
+
+// A size the glyph pictures of which stay within bounds; larger is refused, not drawn smaller.
+void ReadFontSize(Text& text, const Json& value, ReadContext& context, const std::string& pointer) {
+    int32_t size = text.fontSize();
+    if (!reading::Int32(value, size, context, pointer)) {
+        return;
+    }
+    if (size > Text::kMaxFontSize) {
+        context.Error(pointer, fmt::format("a font size is at most {0}", Text::kMaxFontSize));
+        return;
+    }
+    text.SetFontSize(size);
+}
+
+}  // namespace
 
 void RegisterUiTypes() {
     ReflectEnum<Ease>("Ease", {{"Linear", Ease::Linear},
@@ -89,7 +105,7 @@ void RegisterUiTypes() {
     Reflect<Text>("Text")
         .Base<Graphic>()
         .Property("text", &Text::text, &Text::SetText)
-        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Custom("fontSize", ReadFontSize)
         .Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle)
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
         .Property("wrap", &Text::wrap, &Text::SetWrap);

@@ -14,6 +14,16 @@ using engine::GameObject;
 using engine::Log;
 using engine::Vector2;
 
+namespace {
+
+// Rows far off the lawn saturate: a float beyond int's range, or not a number, has no int value.
+int RowOf(float rows) {
+    constexpr float kFar = 1e9f;
+    return std::isnan(rows) ? -1 : static_cast<int>(std::clamp(rows, -kFar, kFar));
+}
+
+}  // namespace
+
 void GridManager::Awake() {
     if (!ClaimInstance()) {
         return;
@@ -23,6 +33,11 @@ void GridManager::Awake() {
 }
 
 void GridManager::CreateCells() {
+    if (rows > kMaxSide || columns > kMaxSide) {
+        Log::Error("网格大小 {0}x{1} 超出上限 {2}x{2}，按上限创建", columns, rows, kMaxSide);
+        rows = std::min(rows, kMaxSide);
+        columns = std::min(columns, kMaxSide);
+    }
     cellRows_ = std::max(rows, 0);
     cellColumns_ = std::max(columns, 0);
     const size_t count = static_cast<size_t>(cellRows_) * static_cast<size_t>(cellColumns_);
@@ -74,8 +89,7 @@ GridPosition GridManager::WorldToGridPosition(Vector2 world) const {
     if (column < 0 && localX >= start) {
         column = columns - 1;  // right of the lawn: the last column
     }
-    const int row = static_cast<int>(std::floor((world.y - origin.y) / cellHeight));
-    return {column, row};
+    return {column, RowOf(std::floor((world.y - origin.y) / cellHeight))};
 }
 
 Vector2 GridManager::GridToWorldPosition(GridPosition position) const {

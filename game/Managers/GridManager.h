@@ -20,6 +20,10 @@ namespace lawnkeep {
 class GridManager : public engine::ComponentOf<GridManager, engine::Behaviour>,
                     public Singleton<GridManager, SingletonLifetime::SceneOnly> {
 public:
+    // The most rows or columns a lawn may have: far more than any level, and a bound on the
+    // cells an authored size can make us allocate.
+    static constexpr int32_t kMaxSide = 100;
+
     // Authored settings.
     int32_t rows = 5;
     int32_t columns = 9;

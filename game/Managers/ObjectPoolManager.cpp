@@ -25,6 +25,15 @@ std::string WithoutCloneSuffixes(const std::string& name) {
     return key;
 }
 
+int32_t Bounded(std::string_view key, const char* what, int32_t value) {
+    if (value <= ObjectPoolManager::kMaxBatch) {
+        return value;
+    }
+    Log::Error("对象池 {0} 的{1} {2} 超出上限 {3}，按上限处理", key, what, value,
+               ObjectPoolManager::kMaxBatch);
+    return ObjectPoolManager::kMaxBatch;
+}
+
 std::string ParentName(std::string_view key) {
     std::string name(key);
     name += kParentSuffix;
@@ -70,6 +79,8 @@ void ObjectPoolManager::CreatePool(GameObject* prefab, int32_t size, int32_t max
     size = size <= 0 ? defaultPoolSize : size;
     maxSize = maxSize <= 0 ? defaultMaxPoolSize : maxSize;
     expandSize = expandSize <= 0 ? defaultExpandSize : expandSize;
+    size = Bounded(key, "初始大小", size);
+    expandSize = Bounded(key, "扩展大小", expandSize);
 
     GameObject* parent = CreatePoolParent(key);
     Pool pool{{}, PoolParams(maxSize, expandSize, enableAutoExpand), prefab, parent};

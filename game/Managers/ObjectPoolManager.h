@@ -33,6 +33,10 @@ public:
             : maxSize(maxSize_), expandSize(expandSize_), autoExpand(autoExpand_) {}
     };
 
+    // The most objects one pool makes at once (created or grown): far above any pool of the
+    // game, and a bound on what an authored size can make us clone.
+    static constexpr int32_t kMaxBatch = 1000;
+
     ObjectPoolManager();
     ObjectPoolManager(const ObjectPoolManager& other);
     ~ObjectPoolManager() override;
@@ -44,7 +48,8 @@ public:
     bool autoExpand = true;  // for pools made when an unknown object is given back
     bool debugMode = false;
 
-    // Values <= 0 take the defaults. A pool that exists already is left as it is.
+    // Values <= 0 take the defaults; a size or expand size above kMaxBatch is an error and
+    // takes kMaxBatch. A pool that exists already is left as it is.
     void CreatePool(engine::GameObject* prefab, int32_t size, int32_t maxSize, int32_t expandSize,
                     bool enableAutoExpand);
     // An active object of the template's pool (made with the defaults when missing), or null.

@@ -121,7 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"property": "color", "keys": [[0, 0]]}]}}]})",
                  "/states/0/clip/curves/0/property", "unknown property"},
         BadAsset{R"({"states": [{"name": "A", "clip": {"length": 0}}]})", "/states/0/clip/length",
-                 "longer than 0"}));
+                 "longer than 0"},
+        // Beyond float's range: refused, never narrowed.
+        BadAsset{R"({"states": [{"name": "A", "speed": 1e39}]})", "/states/0/speed",
+                 "number out of range"},
+        BadAsset{R"({"states": [{"name": "A", "clip": {"length": 1, "curves": [
+                     {"property": "localRotation", "keys": [[0, -1e300]]}]}}]})",
+                 "/states/0/clip/curves/0/keys/0/1", "number out of range"}));
 
 class AnimationAssetsTest : public ::testing::Test {
 protected:
@@ -151,6 +157,17 @@ TEST_F(AnimationAssetsTest, ControllerLoadsItsClipsOnceAndSharesThem) {
     EXPECT_EQ(controller->states[0].clip, assets.LoadClip("Animations/Walk"));
     EXPECT_EQ(controller->states[0].clip->name, "Walk");
     EXPECT_EQ(assets.LoadController("Animations/Zombie"), controller);
+}
+
+TEST_F(AnimationAssetsTest, ANumberBeyondADoubleIsAnErrorWithItsPlace) {
+    Write("Animations/Huge", "{\"length\": 1,\n \"rootMotion\": [1e400, 0]}");
+    AnimationAssets assets(root);
+    LogCapture log;
+    EXPECT_EQ(assets.LoadClip("Animations/Huge"), nullptr);
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        std::vector<std::string>{"Animation asset " + (root / "Animations/Huge.json").string() +
+                                 ": number out of range at line 2, column 21"});
 }
 
 TEST_F(AnimationAssetsTest, UnsafeMissingAndBrokenFilesReadAsNull) {

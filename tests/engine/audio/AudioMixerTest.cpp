@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::make_pair(R"({"groups": [{"path": "Master/Music"}]})", "\"/groups/0/path\""),
         std::make_pair(R"({"groups": [{"path": "Master", "volume": "loud"}]})",
                        "\"/groups/0/volume\""),
+        std::make_pair(R"({"groups": [{"path": "Master", "volume": -1e300}]})",
+                       "\"/groups/0/volume\""),
         std::make_pair(R"({"groups": [{"path": "Master"}],
                            "exposed": [{"name": "V", "group": "Master/SFX"}]})",
                        "\"/exposed/0\"")));

@@ -98,48 +98,132 @@ TEST_F(PreferenceStoreTest, RefusesTextThatIsNotUtf8AndNumbersThatAreNotFinite) 
     EXPECT_TRUE(prefs.Save());
 }
 
+// Files other than prefs.json in the data dir.
+std::vector<fs::path> Aside(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() != PreferenceStore::kFileName) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
 TEST_F(PreferenceStoreTest, ACorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-    const std::string cases[] = {
-        "{\"int\": {\"a\": 1}",          // cut short
-        "[1, 2, 3]",                     // not an object
-        "{\"ints\": {\"a\": 1}}",        // unknown section
-        std::string("\xFF\xFE\x00", 3),  // not text at all
+    struct Case {
+        std::string text;
+        std::string reason;
     };
-    for (const std::string& text : cases) {
+    const Case cases[] = {
+        {"{\"int\": {\"a\": 1}", "malformed JSON at line 1, column 17"},  // cut short
+        {"[1, 2, 3]", "not a JSON object"},
+        {"{\"ints\": {\"a\": 1}}", "unknown section \"ints\""},
+        {std::string("\xFF\xFE\x00", 3), "malformed JSON at line 1, column 1"},  // not text
+        {"{\"float\": {\"a\": 1e400}}", "number out of range at line 1, column 21"},
+        {"99999999e9999ty", "number out of range at line 1, column 13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         fs::remove_all(Dir());
         fs::create_directories(Dir());
-        std::ofstream(File(), std::ios::binary) << text;
+        std::ofstream(File(), std::ios::binary) << c.text;
         LogCapture log;
         PreferenceStore prefs(Dir());
-        EXPECT_FALSE(prefs.HasKey("a")) << text;
-        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << text;
-        EXPECT_FALSE(fs::exists(File())) << text;
-        std::vector<fs::path> aside;
-        for (const auto& entry : fs::directory_iterator(Dir())) {
-            aside.push_back(entry.path());
-        }
-        ASSERT_EQ(aside.size(), 1u) << text;
-        EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.corrupt-", 0), 0u) << text;
-        EXPECT_EQ(ReadFile(aside[0]), text);
+        EXPECT_FALSE(prefs.HasKey("a"));
+        const std::vector<std::string> warnings = log.Messages(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(File().string() + " is unusable"), std::string::npos)
+            << warnings[0];
+        EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+        EXPECT_FALSE(fs::exists(File()));
+        const std::vector<fs::path> aside = Aside(Dir());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.corrupt-", 0), 0u);
+        EXPECT_EQ(ReadFile(aside[0]), c.text);
         prefs.SetInt("a", 2);
         ASSERT_TRUE(prefs.Save());
-        EXPECT_EQ(PreferenceStore(Dir()).GetInt("a"), 2) << text;
+        EXPECT_EQ(PreferenceStore(Dir()).GetInt("a"), 2);
     }
 }
 
 TEST_F(PreferenceStoreTest, ABadEntryIsDroppedAndTheRestKept) {
     fs::create_directories(Dir());
-    std::ofstream(File()) << R"({"int": {"a": 1, "b": "x", "c": 9999999999}, "float": {"f": 1.5},
+    std::ofstream(File())
+        << R"({"int": {"a": 1, "b": "x", "c": 9999999999, "u": 18446744073709551615,
+                                         "n": -2147483649, "Resource_Sunlight": "300"},
+                               "float": {"f": 1.5, "g": 1e300, "h": true},
                                "string": {"s": 3}})";
     LogCapture log;
     PreferenceStore prefs(Dir());
     EXPECT_EQ(prefs.GetInt("a"), 1);
     EXPECT_FLOAT_EQ(prefs.GetFloat("f"), 1.5f);
-    EXPECT_FALSE(prefs.HasKey("b"));
-    EXPECT_FALSE(prefs.HasKey("c"));
-    EXPECT_FALSE(prefs.HasKey("s"));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+    for (const char* dropped : {"b", "c", "u", "n", "Resource_Sunlight", "g", "h", "s"}) {
+        EXPECT_FALSE(prefs.HasKey(dropped)) << dropped;
+        EXPECT_TRUE(log.Contains(
+            LogLevel::Warning, std::string("\"") + dropped + "\" has a wrong value; it is dropped"))
+            << dropped;
+    }
     EXPECT_TRUE(fs::exists(File()));
+}
+
+// The next save writes the file without the dropped entries; the player's original must stay.
+TEST_F(PreferenceStoreTest, AFileWithDroppedEntriesIsKeptAsideOnce) {
+    fs::create_directories(Dir());
+    const std::string original =
+        R"({"int": {"Resource_Sunlight": "300", "Resource_Coins": "7", "Level_Unlocked_2": 1}})";
+    std::ofstream(File()) << original;
+    std::vector<std::string> warnings;
+    {
+        LogCapture log;
+        PreferenceStore prefs(Dir());
+        EXPECT_EQ(prefs.GetInt("Level_Unlocked_2"), 1);
+        warnings = log.Messages(LogLevel::Warning);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::vector<fs::path> aside = Aside(Dir());
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(warnings.size(), 3u) << "two drops and one copy";
+    EXPECT_EQ(warnings[2], "PreferenceStore: " + File().string() +
+                               " had entries that are dropped; kept the original as " +
+                               aside[0].string());
+    EXPECT_EQ(aside[0].filename().string().rfind("prefs.json.corrupt-", 0), 0u);
+    EXPECT_EQ(ReadFile(aside[0]), original);
+    EXPECT_EQ(ReadFile(File()).find("Resource_Sunlight"), std::string::npos);
+
+    LogCapture log;
+    PreferenceStore reopened(Dir());
+    EXPECT_EQ(reopened.GetInt("Level_Unlocked_2"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(Aside(Dir()).size(), 1u) << "a clean file is not copied";
+}
+
+// Saves killed between write and rename leave "prefs.json.tmp-<pid>"; only ours may be in flight.
+TEST_F(PreferenceStoreTest, OpeningRemovesTemporariesOfProcessesThatAreGone) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    fs::create_directories(Dir());
+    auto temporary = [&](const std::string& suffix) {
+        fs::path file = File();
+        file += ".tmp-" + suffix;
+        std::ofstream(file) << "{}";
+        return file;
+    };
+    const fs::path stale = temporary(std::to_string(gone));
+    const fs::path own = temporary(std::to_string(::getpid()));
+    const fs::path running = temporary(std::to_string(::getppid()));
+    const fs::path notOurs = temporary("backup");
+    const fs::path other = Dir() / "other.json.tmp-1";
+    std::ofstream(other) << "{}";
+
+    PreferenceStore prefs(Dir());
+    EXPECT_FALSE(fs::exists(stale));
+    for (const fs::path& kept : {own, running, notOurs, other}) {
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    }
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheOldFileAndSaysSo) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Log.h"
 
 namespace {
@@ -19,8 +22,22 @@ struct FrameCase {
 
 TEST(InputScriptTest, AnEventBelongsToTheFirstFrameThatReachesItsTime) {
     const FrameCase cases[] = {
-        {0.0, 1},      {1.0 / 60.0, 1},   {0.017, 2},          {0.5, 30},   {2.5, 150},
-        {2.5167, 151}, {2.51666667, 151}, {151.0 / 60.0, 151}, {2.52, 152}, {1000.0, 60000},
+        {0.0, 1},
+        {1.0 / 60.0, 1},
+        {0.017, 2},
+        {0.5, 30},
+        {2.5, 150},
+        {2.5167, 151},
+        {2.51666667, 151},
+        {151.0 / 60.0, 151},
+        {2.52, 152},
+        {1000.0, 60000},
+        // Beyond what a script may hold: bounded, never an int overflow.
+        {InputScript::kMaxTime, 5184000},
+        {1e10, 5184000},
+        {INFINITY, 5184000},
+        {-1e300, 1},
+        {NAN, 1},
     };
     for (const FrameCase& c : cases) {
         EXPECT_EQ(c.frame, InputScript::FrameOf(c.t)) << "t = " << c.t;
@@ -64,7 +81,14 @@ struct BadScript {
 
 TEST(InputScriptTest, TheFirstProblemIsNamedByFileAndPointer) {
     const BadScript cases[] = {
-        {"[{\"t\": 1,", "play.json: not valid JSON"},
+        {"[{\"t\": 1,", "play.json: malformed JSON at line 1, column 10"},
+        {"[{\"t\": 1e400, \"key\": \"A\"}]", "play.json: number out of range at line 1, column 12"},
+        {"[{\"t\": 99999999e9999ty}]", "play.json: number out of range at line 1, column 20"},
+        {"[{\"t\": 1e10, \"key\": \"A\"}]",
+         "play.json: /0/t: expected a time in seconds from 0 to 86400"},
+        {"[{\"t\": 86400.001, \"key\": \"A\"}]", "play.json: /0/t: expected a time"},
+        {"[{\"t\": 1, \"pointer\": [1e300, 0]}]", "play.json: /0/pointer: expected [x, y]"},
+        {"[{\"t\": 1, \"pointer\": [0, -3.5e38]}]", "play.json: /0/pointer: expected [x, y]"},
         {"{\"t\": 1}", "play.json: (root): expected a list of events"},
         {"[3]", "play.json: /0: expected an object"},
         {"[{\"press\": \"primary\"}]", "play.json: /0/t: expected a time"},
@@ -89,6 +113,31 @@ TEST(InputScriptTest, TheFirstProblemIsNamedByFileAndPointer) {
         EXPECT_FALSE(InputScript::Parse(c.json, "play.json"));
         ASSERT_EQ(1, log.Count(engine::LogLevel::Error));
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << log.lines()[0].message;
+    }
+}
+
+TEST(InputScriptTest, TheLastMomentAScriptMayHoldIsADay) {
+    auto script = InputScript::Parse(R"([{"t": 86400, "key": "A"}])", "play.json");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(InputScript::FrameOf(script->events()[0].t), 5184000);
+}
+
+// Written last to first, with pairs of equal times: sorted once, ties in the file's order.
+TEST(InputScriptTest, ALongScriptInReverseOrderIsSortedStably) {
+    const int pairs = 100000;
+    std::string json = "[";
+    for (int i = pairs - 1; i >= 0; --i) {
+        const std::string t = std::to_string(i / 100.0);
+        json += "{\"t\": " + t + ", \"key\": \"A\"}, {\"t\": " + t + ", \"key\": \"B\"}";
+        json += i > 0 ? "," : "]";
+    }
+    auto script = InputScript::Parse(json, "long.json");
+    ASSERT_TRUE(script);
+    const auto& events = script->events();
+    ASSERT_EQ(events.size(), static_cast<size_t>(2 * pairs));
+    for (size_t i = 0; i < events.size(); ++i) {
+        ASSERT_DOUBLE_EQ(events[i].t, static_cast<double>(i / 2) / 100.0) << i;
+        ASSERT_EQ(events[i].key, i % 2 == 0 ? KeyCode::A : KeyCode::B) << i;
     }
 }
 

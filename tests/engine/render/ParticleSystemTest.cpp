@@ -4,6 +4,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -83,6 +84,26 @@ TEST_F(ParticleSystemTest, NeverMoreThanTheMaximum) {
     ParticleSystem* system = Make(s);
     FrameLoop::Step();
     EXPECT_EQ(40, system->particleCount());
+}
+
+// Authored numbers far too large: no float-to-int overflow, no allocation beyond the limit.
+TEST_F(ParticleSystemTest, HugeAuthoredRatesAndMaximaStayWithinTheLimit) {
+    ParticleSystem::Settings fast = Burst(0, 5.0f);
+    fast.rateOverTime = 3e38f;
+    fast.maxParticles = 50;
+    ParticleSystem* rate = Make(fast);
+    FrameLoop::Run(3);
+    EXPECT_EQ(50, rate->particleCount());
+
+    ParticleSystem::Settings many = Burst(2000000000, 5.0f);
+    many.maxParticles = 2147483647;
+    engine::LogCapture log;
+    ParticleSystem* big = Make(many);
+    FrameLoop::Run(3);
+    EXPECT_EQ(ParticleSystem::kMaxParticles, big->particleCount());
+    EXPECT_EQ(log.Messages(engine::LogLevel::Error),
+              std::vector<std::string>{"ParticleSystem Sparks: maxParticles 2147483647 is above "
+                                       "the limit of 10000; 10000 are made"});
 }
 
 TEST_F(ParticleSystemTest, ParticlesStandStillWhileTheGameIsPaused) {

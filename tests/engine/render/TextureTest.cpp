@@ -101,6 +101,68 @@ TEST_F(TextureFileTest, AnUnreadableFileGivesNullAndSaysWhy) {
     EXPECT_EQ(nullptr, Sprite::Load(broken.string()));
 }
 
+// A PNG's signature and IHDR chunk claiming the given size, then a few bytes of nothing: the
+// size of a hostile file, about 100 bytes.
+std::string PngClaiming(uint32_t width, uint32_t height) {
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    png += std::string("\0\0\0\x0DIHDR", 8);
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png += static_cast<char>((value >> shift) & 0xFF);
+        }
+    }
+    png += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+    return png + std::string(70, '\0');
+}
+
+TEST_F(TextureFileTest, APictureIsRefusedByTheSizeInItsHeaderBeforeDecoding) {
+    fs::path bmp = dir_ / "bitmap.png";
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(nullptr, image);
+    ASSERT_EQ(0, SDL_SaveBMP(image, bmp.string().c_str()));
+    SDL_FreeSurface(image);
+    struct Case {
+        std::string name;
+        std::string bytes;  // empty: the file is already there
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"huge.png", PngClaiming(60000, 60000),
+         "60000 x 60000 pixels; a picture may be at most 8192 x 8192"},
+        {"wide.png", PngClaiming(8193, 1), "8193 x 1 pixels"},
+        {"tall.png", PngClaiming(1, 8193), "1 x 8193 pixels"},
+        {"empty.png", PngClaiming(0, 16), "0 x 16 pixels"},
+        {"wrapping.png", PngClaiming(0xFFFFFFFF, 0xFFFFFFFF), "4294967295 x 4294967295 pixels"},
+        {"short.png", std::string("\x89PNG\r\n\x1A\n", 8), "not a PNG file"},
+        {"bitmap.png", "", "not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / c.name;
+        if (!c.bytes.empty()) {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
+        engine::LogCapture log;
+        EXPECT_EQ(nullptr, Texture::Load(file.string()));
+        const std::vector<std::string> errors = log.Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(TextureFileTest, APictureAsLargeAsAllowedLoads) {
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormat(0, Texture::kMaxFileSide, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(nullptr, image);
+    fs::path file = dir_ / "strip.png";
+    ASSERT_EQ(0, IMG_SavePNG(image, file.string().c_str()));
+    SDL_FreeSurface(image);
+    std::unique_ptr<Texture> texture = Texture::Load(file.string());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(Texture::kMaxFileSide, texture->width());
+}
+
 TEST(SpriteTest, TheRectangleStaysInsideItsTexture) {
     Texture texture(64, 32);
     Sprite sprite(&texture, {48, 16, 100, 100}, {0.5f, 0.5f}, 16.0f);

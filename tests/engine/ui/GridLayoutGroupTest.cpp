@@ -106,6 +106,22 @@ TEST_F(GridTest, FlexibleGridFitsAsManyColumnsAsTheWidthHolds) {
     EXPECT_EQ(CellCorner(3), Vector2(0.0f, -25.0f));
 }
 
+// Authored extremes: no overflow in counting cells, and the children still get places.
+TEST_F(GridTest, ExtremeCountsAndSizesStillLayOut) {
+    Grid* flexible = MakeGrid(3, {100.0f, 100.0f});
+    flexible->cellSize = {1e-30f, 20.0f};
+    flexible->Rebuild();
+    EXPECT_EQ(CellCorner(2).y, 0.0f) << "cells too narrow to see still share one row";
+
+    cells.clear();
+    Grid* fixed = MakeGrid(3, {100.0f, 100.0f});
+    fixed->cellSize = {20.0f, 20.0f};
+    fixed->constraint = Grid::Constraint::FixedColumnCount;
+    fixed->constraintCount = 2147483647;
+    fixed->Rebuild();
+    EXPECT_EQ(CellCorner(2), Vector2(40.0f, 0.0f));
+}
+
 TEST_F(GridTest, ChildrenAddedDuringPlayAreLaidOutByTheNextFrame) {
     Grid* grid = MakeGrid(1, {300.0f, 100.0f});
     grid->cellSize = {50.0f, 50.0f};

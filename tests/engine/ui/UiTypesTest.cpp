@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "tests/engine/ui/UiTest.h"
 
@@ -70,6 +71,39 @@ TEST_F(UiTest, UnknownEnumNameIsAnErrorNamingTheField) {
     reader.ReadRoot(json, "", "Label");
     EXPECT_FALSE(reader.Finish());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "/components/1/alignment"));
+}
+
+// A few bytes of content must not make the font rasterise glyphs of a million pixels.
+TEST_F(UiTest, AFontSizeAboveTheLimitIsRefusedWhenRead) {
+    RegisterUiTypes();
+    struct Case {
+        const char* size;
+        const char* error;  // empty: read
+    };
+    const Case cases[] = {
+        {"1024", ""},
+        {"1025", "/components/1/fontSize: a font size is at most 1024"},
+        {"2147483647", "/components/1/fontSize: a font size is at most 1024"},
+        {"1e10", "/components/1/fontSize: integer out of range"},
+        {"\"big\"", "/components/1/fontSize: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        LogCapture log;
+        Json json = Json::parse(std::string(R"({"name": "Label", "components": [
+            {"type": "RectTransform"}, {"type": "Text", "fontSize": )") +
+                                c.size + "}]}");
+        ReadContext context(nullptr, "Scenes/Label", "Label.json", "Label.json");
+        ObjectTreeReader reader(context, SceneManager::GetActiveScene());
+        GameObject* label = reader.ReadRoot(json, "", "Label");
+        EXPECT_EQ(reader.Finish(), *c.error == '\0');
+        if (*c.error == '\0') {
+            EXPECT_EQ(label->GetComponent<Text>()->fontSize(), 1024);
+        } else {
+            EXPECT_EQ(log.Messages(LogLevel::Error),
+                      std::vector<std::string>{std::string("Label.json: ") + c.error});
+        }
+    }
 }
 
 }  // namespace

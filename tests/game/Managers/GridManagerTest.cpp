@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -275,6 +276,34 @@ TEST_F(GridManagerTest, DimensionsChangedWithoutResizingNeverReachPastTheCells) 
 
     grid->SetGridDimensions(-2, 3);
     EXPECT_FALSE(grid->IsValidGridPosition({0, 0}));
+}
+
+// A pointer or zombie anywhere in float's range, and a row height of 0, give a cell off the lawn.
+TEST_F(GridManagerTest, PointsFarOffTheLawnGiveRowsOffTheLawn) {
+    for (float y : {3e38f, -3e38f, INFINITY}) {
+        const GridPosition cell = grid->WorldToGridPosition({0.5f, y});
+        EXPECT_FALSE(grid->IsValidGridPosition(cell)) << y;
+        EXPECT_EQ(cell.y > 0, y > 0) << y;
+    }
+    grid->cellHeight = 0.0f;
+    EXPECT_FALSE(
+        grid->IsValidGridPosition(grid->WorldToGridPosition(grid->transform()->position())));
+}
+
+TEST_F(GridManagerTest, ALawnLargerThanTheLimitIsRefusedAndMadeAtTheLimit) {
+    {
+        LogCapture log;
+        grid->SetGridDimensions(GridManager::kMaxSide, GridManager::kMaxSide);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the limit itself is allowed";
+    }
+    LogCapture log;
+    grid->SetGridDimensions(2147483647, 3);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "网格大小 3x2147483647 超出上限 100x100，按上限创建"));
+    EXPECT_EQ(grid->rows, GridManager::kMaxSide);
+    EXPECT_EQ(grid->columns, 3);
+    EXPECT_TRUE(grid->PlacePlant({2, GridManager::kMaxSide - 1}, Plant()));
+    EXPECT_FALSE(grid->IsValidGridPosition({0, GridManager::kMaxSide}));
 }
 
 }  // namespace

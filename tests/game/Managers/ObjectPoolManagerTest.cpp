@@ -199,6 +199,23 @@ TEST_F(ObjectPoolManagerTest, CreatingAnExistingPoolChangesNothingAndIsQuietByDe
                 ElementsAre("对象池 Bullet 已空，且不允许自动扩展"));
 }
 
+// An authored size of two thousand million must not clone that many.
+TEST_F(ObjectPoolManagerTest, SizesAboveTheLimitAreErrorsAndTakeTheLimit) {
+    LogCapture log;
+    pools_->CreatePool(prefab_, 2147483647, 2147483647, 2000000, true);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{
+                  "对象池 Bullet 的初始大小 2147483647 超出上限 1000，按上限处理",
+                  "对象池 Bullet 的扩展大小 2000000 超出上限 1000，按上限处理",
+              }));
+    EXPECT_EQ(pools_->IdleCount("Bullet"), ObjectPoolManager::kMaxBatch);
+    for (int i = 0; i <= ObjectPoolManager::kMaxBatch; ++i) {
+        ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    }
+    EXPECT_EQ(pools_->IdleCount("Bullet"), ObjectPoolManager::kMaxBatch - 1)
+        << "one growth step of the limit";
+}
+
 TEST_F(ObjectPoolManagerTest, TakesAreFirstInFirstOut) {
     pools_->CreatePool(prefab_, 2, 0, 0, true);
     GameObject* a = pools_->GetObjectFromPool(prefab_);
