@@ -25,6 +25,7 @@
 #include "game/UI/SeedCard.h"
 #include "game/UI/SunCounter.h"
 #include "game/Zombies/BaseZombie.h"
+#include "game/Zombies/VeskIceCarBoss.h"
 
 namespace lawnkeep {
 
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
     BaseZombie::Reflect();
+    VeskIceCarBoss::Reflect();
     Projectile::Reflect();
     ProjectileManager::Reflect();
     ZombieManager::Reflect();
