@@ -133,7 +133,7 @@ TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed
 
 TEST_F(ExecutableTest, TheSunBalanceCarriesOverToTheNextRun) {
     const std::string arguments =
-        "--headless --level 1 --until 15 --seed 11 --data-dir " + Quoted("data");
+        "--headless --level 1 --until 15 --seed 14 --data-dir " + Quoted("data");
     const int first = SunOf(Run(arguments));
     const int second = SunOf(Run(arguments));
     EXPECT_GT(first, 0);
@@ -153,7 +153,7 @@ TEST_F(ExecutableTest, AHeadlessRunWithoutADataFolderLeavesThePlayersFilesAlone)
         const std::map<std::string, std::string> before = FilesUnder(home);
 
         Outcome run =
-            Run("--headless --level 1 --until 15 --seed 11", "XDG_DATA_HOME=" + Quoted(home));
+            Run("--headless --level 1 --until 15 --seed 14", "XDG_DATA_HOME=" + Quoted(home));
 
         EXPECT_EQ(0, run.exitCode) << run.all;
         EXPECT_EQ(before, FilesUnder(home));

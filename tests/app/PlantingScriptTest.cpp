@@ -45,7 +45,7 @@ int SummaryValue(const std::string& summary, const std::string& key) {
 
 // Plays the first level of the real content headless with a committed input script: the taps go
 // through the engine's input as a player's would, on the seed bank's first card (the shooter)
-// and then on cell (2, 2). With seed 12 the first zombie walks down row 2.
+// and then on cell (2, 2). With seed 17 the first zombie walks down row 2.
 class PlantingScriptTest : public ::testing::Test {
 protected:
     static constexpr int kStartingSun = 300;
@@ -67,7 +67,7 @@ protected:
         const fs::path err = dir_ / "err.txt";
         std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
-            "' --headless --level 1 --seed 12" + " --until " + until + " --content '" +
+            "' --headless --level 1 --seed 17" + " --until " + until + " --content '" +
             LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" + data.string() + "'";
         if (!script.empty()) {
             command += " --script '" + std::string(LAWNKEEP_PLANTING_FIXTURES) + "/" + script + "'";
