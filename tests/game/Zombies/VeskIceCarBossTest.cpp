@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ struct LastFrameCase {
     State after;
 };
 
+void PrintTo(const LastFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VeskIceCarBossLastFrameTest : public VeskIceCarBossTest,
                                     public ::testing::WithParamInterface<LastFrameCase> {};
 
@@ -211,6 +216,10 @@ struct DamageCase {
     int32_t hit;
     int32_t taken;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VeskIceCarBossDamageTest : public VeskIceCarBossTest,
                                  public ::testing::WithParamInterface<DamageCase> {};
@@ -305,6 +314,10 @@ struct EdgeCase {
     float offset;
     State state;
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VeskIceCarBossEdgeTest : public VeskIceCarBossTest,
                                public ::testing::WithParamInterface<EdgeCase> {};
