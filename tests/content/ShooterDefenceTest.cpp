@@ -60,6 +60,25 @@ TEST_F(ShooterDefenceTest, AShooterNextToTheHouseKillsAZombieOfItsLaneBeforeItAr
     EXPECT_GT(pools->IdleCount("Pea"), 0);
 }
 
+// A pea leaves the muzzle along the lane, so it still meets a short zombie at the far end.
+TEST_F(ShooterDefenceTest, PeasFlyLevelAlongTheLane) {
+    PlantAShooter({0, kRow});
+    ASSERT_NE(Spawn("NormalZombie", kRow), nullptr);
+    Projectile* pea = nullptr;
+    ASSERT_TRUE(FrameLoop::RunUntil(
+        [&] {
+            const auto flying = engine::FindObjectsOfType<Projectile>();
+            pea = flying.empty() ? nullptr : flying.front();
+            return pea != nullptr;
+        },
+        20 * kFramesPerSecond));
+    const engine::Vector3 start = pea->transform()->position();
+    FrameLoop::Run(kFramesPerSecond / 2);
+    const engine::Vector3 later = pea->transform()->position();
+    ASSERT_GT(later.x - start.x, 1.0f) << "the pea is still in flight";
+    EXPECT_NEAR(later.y, start.y, 0.02f * (later.x - start.x));
+}
+
 // No pea may pass a zombie between two steps at the highest speed the game allows: the lane
 // then plays as it does at speed 1.
 TEST_F(ShooterDefenceTest, AtTheHighestGameSpeedAZombieFallsWhereItFallsAtOne) {
