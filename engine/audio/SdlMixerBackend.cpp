@@ -105,7 +105,7 @@ bool SdlMixerBackend::PlayStream(const AudioPlay& play) {
         return false;
     }
     Mix_VolumeMusic(MixVolume(play.gain));
-    if (Mix_PlayMusic(stream_.music, play.loop ? -1 : 1) < 0) {
+    if (Mix_PlayMusic(stream_.music, play.loop ? -1 : 0) < 0) {
         Log::Warning("Audio: {0} cannot play: {1}", play.clip->name(), Mix_GetError());
         StopStream();
         return false;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
-#include "engine/audio/AudioTypes.h"
 #include "game/GameTypes.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelConfigSO.h"
