@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "app/AudioKeyCheck.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
@@ -18,6 +19,7 @@ namespace lawnkeep {
 namespace {
 
 constexpr const char* kPlantFolder = "config/plantconfig";
+constexpr const char* kAudioFolder = "Audio";
 
 // A plant asset without an id goes by its file name, lower case, blanks as "_".
 std::string IdOf(const PlantDataSO& plant) {
@@ -43,6 +45,11 @@ bool ContentValidation::Run() {
         for (const LevelConfigSO* level :
              store_.LoadAll<LevelConfigSO>(LevelConfigSO::RESOURCE_FOLDER)) {
             CheckLevel(*level);
+        }
+    }
+    if (HasFolder(kAudioFolder)) {
+        for (const AudioKeyCheck::Finding& missing : AudioKeyCheck(store_).Run()) {
+            Problem(missing.file, missing.field, missing.message);
         }
     }
     return problems_.empty();

@@ -13,7 +13,8 @@ namespace lawnkeep {
 class LevelConfigSO;
 
 // What `lawnkeep --validate` checks beyond each file loading: every level's own checks, and
-// the names one asset uses for another (zombie and boss keys, reward plants, level numbers).
+// the names one asset uses for another (zombie and boss keys, reward plants, level numbers,
+// the sound and music keys played, when the content has an "Audio" folder).
 // Each problem is logged once, by the file a designer edits (relative to the content folder)
 // and its field: "config/Level/Level_2.json: /totalZombies: ...".
 class ContentValidation {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/Collectibles/SunlightGenerator.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
@@ -38,11 +39,10 @@ void LevelLauncher::InstallSystem() {
         return;
     }
     installed_ = true;
-    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending,
-                                 [] {
-                                     pendingLevel_ = 0;
-                                     startFailed_ = false;
-                                 });
+    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending, [] {
+        pendingLevel_ = 0;
+        startFailed_ = false;
+    });
 }
 
 void LevelLauncher::StepPending() {
@@ -65,6 +65,10 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         return false;
     }
     levels->StartGame();
+    // The seed bank's start button switches to the battle music; until it exists, this does.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->SwitchToBattleMusicByLevel(levels->CurrentLevelConfig());
+    }
     FillSeedBank();
     // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
     if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {

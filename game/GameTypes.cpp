@@ -3,6 +3,7 @@
 #include "game/Collectibles/Sunlight.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
 #include "game/Managers/GridManager.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
+    AudioManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
     Sunlight::Reflect();

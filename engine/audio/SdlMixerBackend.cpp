@@ -52,6 +52,7 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 void SdlMixerBackend::Reset() {
+    StopStream();
     Mix_HaltChannel(-1);
     for (auto& [id, decoded] : decoded_) {
         for (auto& [step, chunk] : decoded.pitched) {
@@ -82,8 +83,43 @@ SdlMixerBackend::Decoded& SdlMixerBackend::Decode(const AudioClip& clip) {
     return decoded;
 }
 
+// Music is left to stream when it plays.
 void SdlMixerBackend::Prepare(const AudioClip& clip) {
-    Decode(clip);
+    if (!Streams(clip)) {
+        Decode(clip);
+    }
+}
+
+bool SdlMixerBackend::PlayStream(const AudioPlay& play) {
+    StopStream();
+    stream_.bytes = play.clip->encoded();
+    SDL_RWops* in =
+        stream_.bytes.empty()
+            ? nullptr
+            : SDL_RWFromConstMem(stream_.bytes.data(), static_cast<int>(stream_.bytes.size()));
+    stream_.music = in != nullptr ? Mix_LoadMUS_RW(in, 1) : nullptr;
+    if (stream_.music == nullptr) {
+        Log::Error("Audio: clip {0} cannot be streamed: {1}", play.clip->name(),
+                   stream_.bytes.empty() ? "it has no sound data" : Mix_GetError());
+        StopStream();
+        return false;
+    }
+    Mix_VolumeMusic(MixVolume(play.gain));
+    if (Mix_PlayMusic(stream_.music, play.loop ? -1 : 0) < 0) {
+        Log::Warning("Audio: {0} cannot play: {1}", play.clip->name(), Mix_GetError());
+        StopStream();
+        return false;
+    }
+    stream_.source = play.source;
+    return true;
+}
+
+void SdlMixerBackend::StopStream() {
+    if (stream_.music != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(stream_.music);
+    }
+    stream_ = {};
 }
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip, float pitch) {
@@ -167,6 +203,15 @@ void SdlMixerBackend::Play(const AudioPlay& play) {
     if (!play.clip) {
         return;
     }
+    const bool streamFree = stream_.source == 0 || stream_.source == play.source;
+    if (!play.oneShot && Streams(*play.clip) && streamFree) {
+        Stop(play.source);  // a voice it had on a channel
+        PlayStream(play);
+        return;
+    }
+    if (!play.oneShot && stream_.source == play.source) {
+        StopStream();  // the source's voice moves from the stream to a channel
+    }
     Mix_Chunk* chunk = ChunkFor(*play.clip, play.pitch);
     if (chunk == nullptr) {
         return;  // reported when decoding failed
@@ -198,6 +243,9 @@ void SdlMixerBackend::Play(const AudioPlay& play) {
 }
 
 void SdlMixerBackend::Pause(int64_t source) {
+    if (stream_.source == source) {
+        Mix_PauseMusic();
+    }
     for (int c = 0; c < kChannelCount; ++c) {
         if (channels_[static_cast<size_t>(c)].source == source) {
             Mix_Pause(c);
@@ -206,6 +254,9 @@ void SdlMixerBackend::Pause(int64_t source) {
 }
 
 void SdlMixerBackend::Resume(int64_t source) {
+    if (stream_.source == source) {
+        Mix_ResumeMusic();
+    }
     for (int c = 0; c < kChannelCount; ++c) {
         if (channels_[static_cast<size_t>(c)].source == source) {
             Mix_Resume(c);
@@ -214,6 +265,9 @@ void SdlMixerBackend::Resume(int64_t source) {
 }
 
 void SdlMixerBackend::Stop(int64_t source) {
+    if (stream_.source == source) {
+        StopStream();
+    }
     for (int c = 0; c < kChannelCount; ++c) {
         if (channels_[static_cast<size_t>(c)].source == source) {
             Release(c);
@@ -222,6 +276,9 @@ void SdlMixerBackend::Stop(int64_t source) {
 }
 
 bool SdlMixerBackend::IsPlaying(int64_t source) const {
+    if (stream_.source == source) {
+        return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    }
     for (int c = 0; c < kVoiceChannels; ++c) {
         const Channel& ch = channels_[static_cast<size_t>(c)];
         if (ch.source == source) {
@@ -232,6 +289,9 @@ bool SdlMixerBackend::IsPlaying(int64_t source) const {
 }
 
 void SdlMixerBackend::SetGain(int64_t source, float gain) {
+    if (stream_.source == source) {
+        Mix_VolumeMusic(MixVolume(gain));
+    }
     for (int c = 0; c < kChannelCount; ++c) {
         const Channel& ch = channels_[static_cast<size_t>(c)];
         if (ch.source == source) {

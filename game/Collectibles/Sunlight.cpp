@@ -14,6 +14,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Collectibles/SunlightAudio.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Shared/Vector3Text.h"
@@ -208,9 +209,7 @@ void Sunlight::CollectSunlight() {
     if (ResourceManager* resources = ResourceManager::Instance()) {
         resources->AddResource(ResourceManager::ResourceType::Sunlight, sunValue);
     }
-    // AudioManager: SunlightAudio::PlaySunCollectSound() plays "points" at volume 1 once audio
-    // exists; until then it writes this line.
-    Log::Info("播放阳光收集音效");
+    SunlightAudio::PlaySunCollectSound();
     ReturnToPool();
 }
 

@@ -1,4 +1,5 @@
 #include "game/Managers/GridManager.h"
+#include "game/Managers/AudioManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,9 @@ bool GridManager::PlacePlant(GridPosition position, GameObject* plant) {
     plantInCell_[index] = plant;
     const Vector2 standing = GridToWorldPosition(position);
     plant->transform()->SetPosition({standing.x, standing.y, 0.0f});
-    // AudioManager::Instance()->PlaySFX("plant", 1.0f) once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlaySFX("plant", 1.0f);
+    }
     // EffectManager::Instance()->PlayEffect("rock", position, no rotation, no parent, true, 2.0f)
     // once effects exist.
     Log::Info("植物 {0} 放置在格子 {1}", plant->name(), position);

@@ -11,6 +11,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ZombieManager.h"
@@ -265,7 +266,7 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
     // Copied: the routine outlives any reload of the level asset's lists.
     const LevelConfigSO::BossWaveInfo entry = *boss;
     // UIManager::ShowBossWarning() here, once it lands.
-    // AudioManager::PlayMusic(bossBattleMusicKey, true) here when the key is set, once it lands.
+    PlayLevelMusic(&LevelConfigSO::bossBattleMusicKey);
     co_await WaitForSeconds{kBossWarningSeconds};
 
     ZombieSpawner* spawner = Spawner();
@@ -294,7 +295,16 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
     } else {
         Log::Error("生成Boss失败: " + entry.bossZombieKey);
     }
-    // AudioManager::PlayMusic(battleMusicKey, true) here when the key is set, once it lands.
+    PlayLevelMusic(&LevelConfigSO::battleMusicKey);
+}
+
+// Read when played: the level may have been reloaded while a boss routine waited.
+void LevelManager::PlayLevelMusic(std::string LevelConfigSO::*musicKey) const {
+    AudioManager* audio = AudioManager::Instance();
+    if (audio != nullptr && currentLevelConfig_ != nullptr &&
+        !(currentLevelConfig_->*musicKey).empty()) {
+        audio->PlayMusic(currentLevelConfig_->*musicKey, true);
+    }
 }
 
 bool LevelManager::CheckForBossWave(int32_t waveNumber) const {

@@ -103,6 +103,7 @@ private:
 
     engine::Routine SpawnWave(int32_t waveIndex);
     engine::Routine SpawnBoss(int32_t waveNumber);
+    void PlayLevelMusic(std::string LevelConfigSO::*musicKey) const;
     engine::Routine WaitForLawnToClear();
 
     LevelConfigSO* currentLevelConfig_ = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Plants/BasePlant.h"
 
@@ -180,8 +181,10 @@ void PlantShooter::Shoot() {
     } else {
         projectiles->FireProjectile(projectileType, muzzle, shootPoint->rotation());
     }
-    // AudioManager::Instance()->PlaySFX(shootSoundName, 1.0f) when the name is set, once audio
-    // exists.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !shootSoundName.empty()) {
+        audio->PlaySFX(shootSoundName, 1.0f);
+    }
     // EffectManager::Instance()->PlayEffect(shootEffectName, shootPoint position and rotation,
     // no parent, true, 2.0f) with enableShootEffect and a name, once effects exist.
 }

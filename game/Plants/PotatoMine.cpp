@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Zombies/BaseZombie.h"
@@ -97,7 +98,9 @@ engine::Routine PotatoMine::Watch() {
 
 void PotatoMine::Explode() {
     isExploded_ = true;
-    // AudioManager::Instance()->PlaySFX(explosionSoundName, 1.0f), once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlaySFX(explosionSoundName, 1.0f);
+    }
     // EffectManager::Instance()->PlayEffect(explosionEffectKey, position + effectOffset, no
     // rotation, no parent, false, EFFECT_TIME) when the key is set, once effects exist.
     DamageZombiesInRange();

@@ -9,6 +9,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Shared/DamageRounding.h"
 #include "game/Zombies/BaseZombie.h"
@@ -74,7 +75,7 @@ void Projectile::OnTriggerEnter2D(Collider2D* other) {
     }
     // EffectManager::Instance()->PlayEffect(hitEffectName, position, no rotation, no parent,
     // true, 2.0f) with a name, once effects exist.
-    // AudioManager::Instance()->PlaySFX(hitSoundName, 1.0f) with a name, once audio exists.
+    PlayHitSound();
     if (enableAreaDamage) {
         ApplyAreaDamage(hitPosition);
     }
@@ -105,8 +106,21 @@ int32_t Projectile::CurrentDamage() const {
     return RoundDamage(factor * static_cast<float>(damage));
 }
 
+void Projectile::PlayHitSound() const {
+    if (AudioManager* audio = AudioManager::Instance(); audio != nullptr && !hitSoundName.empty()) {
+        audio->PlaySFX(hitSoundName, 1.0f);
+    }
+}
+
+void Projectile::PlayAreaSound() const {
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !areaSoundName.empty()) {
+        audio->PlaySFX(areaSoundName, 1.0f);
+    }
+}
+
 void Projectile::ApplyAreaDamage(const Vector3& hitPosition) {
-    // AudioManager::Instance()->PlaySFX(areaSoundName, 1.0f) with a name, once audio exists.
+    PlayAreaSound();
     const Vector2 center(hitPosition.x, hitPosition.y);
     engine::Physics2D::OverlapCircleAll(center, damageRadius, areaHits_, targetLayers);
     // Undecayed: the splash is the same whichever zombie of the line was struck.

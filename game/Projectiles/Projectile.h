@@ -89,6 +89,8 @@ protected:
     virtual void ApplyAreaDamage(const engine::Vector3& hitPosition);
     virtual void ReturnToPool();
     virtual void ApplySlowEffect(BaseZombie* zombie);
+    void PlayHitSound() const;
+    void PlayAreaSound() const;
 
     engine::Handle<engine::Rigidbody2D> rb_;
     float spawnTime_ = 0.0f;

@@ -1,4 +1,5 @@
 #include "game/UI/SeedCard.h"
+#include "game/Managers/AudioManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -218,8 +219,10 @@ void SeedCard::UpdateCooldown() {
 }
 
 void SeedCard::OnPointerEnter(const engine::PointerEventData& /*data*/) {
-    // AudioManager::Instance()->PlayButtonHoverSound() here, when the button is interactable,
-    // once audio exists.
+    AudioManager* audio = AudioManager::Instance();
+    if (audio != nullptr && cardButton_ && cardButton_->interactable()) {
+        audio->PlayButtonHoverSound();
+    }
 }
 
 void SeedCard::OnPointerClick(const engine::PointerEventData& /*data*/) {
@@ -227,9 +230,15 @@ void SeedCard::OnPointerClick(const engine::PointerEventData& /*data*/) {
         "卡牌 {0} 被点击，isSlotCard={1}, isInSelectionMode={2}, isSelected={3}, cardSlot={4}",
         gameObject()->name(), TrueFalse(isSlotCard_), TrueFalse(isInSelectionMode_),
         TrueFalse(isSelected_), TrueFalse(false));
-    // Once audio exists: a card whose button is not interactable plays PlayDisabledSound() and
-    // stops here; any other plays PlayPlantCardClickSound(isInSelectionMode). Without the audio
-    // service the tap goes on and the checks below refuse what the greyed state stands for.
+    // Without the audio service the tap goes on and the checks below refuse what the greyed
+    // state stands for.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        if (cardButton_ && !cardButton_->interactable()) {
+            audio->PlayDisabledSound();
+            return;
+        }
+        audio->PlayPlantCardClickSound(isInSelectionMode_);
+    }
     if (!isInSelectionMode_) {
         TryPlantCard();
     }

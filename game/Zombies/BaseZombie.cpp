@@ -8,6 +8,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
@@ -136,8 +137,10 @@ void BaseZombie::OnAnimationEvent(const std::string& name) {
 }
 
 void BaseZombie::OnAttackAnimationEvent() {
-    // AudioManager::Instance()->PlaySFX(attackSoundName, 1.0f) when the name is set, once audio
-    // exists.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !attackSoundName.empty()) {
+        audio->PlaySFX(attackSoundName, 1.0f);
+    }
     BasePlant* plant = targetPlant_.Get();
     if (plant == nullptr || isDead_) {
         return;
@@ -149,13 +152,16 @@ void BaseZombie::OnAttackAnimationEvent() {
     }
 }
 
-bool BaseZombie::TakeDamage(int32_t damageAmount, [[maybe_unused]] bool triggerArmorSound) {
+bool BaseZombie::TakeDamage(int32_t damageAmount, bool triggerArmorSound) {
     if (isDead_) {
         return true;
     }
     if (armorType != ArmorType::None && currentArmorHitPoints > 0 && currentArmorObject_) {
-        // AudioManager::Instance()->PlaySFX(armorHitSoundName, 1.0f) when triggerArmorSound,
-        // useArmorHitSound and respondToBulletArmorSoundTrigger all hold, once audio exists.
+        AudioManager* audio = AudioManager::Instance();
+        if (triggerArmorSound && useArmorHitSound && respondToBulletArmorSoundTrigger &&
+            audio != nullptr) {
+            audio->PlaySFX(armorHitSoundName, 1.0f);
+        }
         currentArmorHitPoints -= damageAmount;
         CheckArmorDamageState();
         if (currentArmorHitPoints > 0) {
@@ -194,8 +200,9 @@ void BaseZombie::DestroyArmor() {
     if (piece == nullptr) {
         return;
     }
-    // AudioManager::Instance()->PlaySFX(armorBreakSoundName, 1.0f) when useArmorBreakSound,
-    // once audio exists.
+    if (AudioManager* audio = AudioManager::Instance(); audio != nullptr && useArmorBreakSound) {
+        audio->PlaySFX(armorBreakSoundName, 1.0f);
+    }
     // EffectManager::Instance()->PlayEffect(armorBreakEffectName, GetArmorMountPosition(),
     // no rotation, no parent, true, 2.0f) once effects exist.
     GiveBack(piece);

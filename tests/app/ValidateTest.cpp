@@ -166,4 +166,59 @@ TEST_F(ValidateTest, ABrokenSvgPictureIsNamed) {
     EXPECT_EQ(std::string::npos, run.errors.find("art/good.svg")) << run.errors;
 }
 
+// The built content with one clip taken away: each key that played it is reported where it is
+// named, and the build's own content passes.
+class AudioKeysTest : public ValidateTest {
+protected:
+    void SetUp() override {
+        ValidateTest::SetUp();
+        fs::copy(LAWNKEEP_TEST_CONTENT_DIR, dir_ / "built", fs::copy_options::recursive);
+    }
+    Validation ValidateWithout(const std::string& clip) const {
+        EXPECT_TRUE(fs::remove(dir_ / "built" / clip)) << clip;
+        return Validate(dir_ / "built");
+    }
+};
+
+TEST_F(AudioKeysTest, TheBuiltContentHasAClipForEveryKeyItPlays) {
+    const Validation run = Validate(dir_ / "built");
+    EXPECT_EQ(0, run.exitCode) << run.errors;
+}
+
+struct MissingClip {
+    const char* clip;
+    const char* report;
+};
+
+class AudioKeyMissingTest : public AudioKeysTest,
+                            public ::testing::WithParamInterface<MissingClip> {};
+
+TEST_P(AudioKeyMissingTest, AKeyWithoutItsClipIsReportedWhereItIsNamed) {
+    const Validation run = ValidateWithout(GetParam().clip);
+    EXPECT_EQ(2, run.exitCode) << run.errors;
+    EXPECT_EQ(1u, Count(run.errors, GetParam().report)) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, AudioKeyMissingTest,
+    ::testing::Values(
+        MissingClip{"Audio/Sounds/Gameplay/splat.wav",
+                    "Prefabs/Projectiles/Pea.json: hitSoundName: no sound clip \"splat\" in "
+                    "Audio/Sounds\n"},
+        MissingClip{"Audio/Sounds/Gameplay/metal_break.wav",
+                    "Prefabs/Zombies/bucketZombie.json: armorBreakSoundName: no sound clip "
+                    "\"metal_break\" in Audio/Sounds\n"},
+        MissingClip{"Audio/Sounds/UI/tap.wav",
+                    "Audio/Sounds: (game code): no sound clip \"tap\" in Audio/Sounds\n"},
+        MissingClip{"Audio/Music/gameplay.wav",
+                    "config/Level/Level_1.json: /battleMusicKey: no music clip \"gameplay\" in "
+                    "Audio/Music\n"}));
+
+// A cone's armour does not clang, so its missing clang is nobody's problem.
+TEST_F(AudioKeysTest, ASoundSwitchedOffIsNotRequired) {
+    const Validation run = ValidateWithout("Audio/Sounds/Gameplay/metal_hit.wav");
+    EXPECT_EQ(1u, Count(run.errors, "bucketZombie.json: armorHitSoundName")) << run.errors;
+    EXPECT_EQ(0u, Count(run.errors, "ConeZombie.json: armorHitSoundName")) << run.errors;
+}
+
 }  // namespace

@@ -96,6 +96,54 @@ TEST_F(SdlMixerBackendTest, PitchedChunksAreCachedPerPitchStep) {
     EXPECT_EQ(mixer->CachedChunkCount(*clip), 3);
 }
 
+TEST_F(SdlMixerBackendTest, LongMusicStreamsInsteadOfBeingDecodedWhole) {
+    auto music = Wav("theme", 6.0f);
+    auto sting = Wav("sting", 1.0f);
+    EXPECT_EQ(mixer->CachedChunkCount(*music), 0) << "not decoded when loaded";
+    EXPECT_EQ(mixer->CachedChunkCount(*sting), 1);
+    AudioSource* player = Source("MusicSource");
+    player->SetClip(music);
+    player->SetLoop(true);
+
+    player->Play();
+    EXPECT_EQ(mixer->StreamingSource(), player->GetInstanceID());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(mixer->CachedChunkCount(*music), 0);
+    player->Pause();
+    EXPECT_FALSE(player->isPlaying());
+    player->UnPause();
+    EXPECT_TRUE(player->isPlaying());
+
+    // A short clip on the same player leaves the stream for a channel.
+    player->SetClip(sting);
+    player->Play();
+    EXPECT_EQ(mixer->StreamingSource(), 0);
+    EXPECT_TRUE(player->isPlaying());
+    player->Stop();
+    EXPECT_FALSE(player->isPlaying());
+}
+
+// A crossfade holds two long voices at once; the second is decoded, so both sound.
+TEST_F(SdlMixerBackendTest, ASecondLongVoiceWhileTheStreamIsTakenIsDecoded) {
+    auto first = Wav("first", 6.0f);
+    auto second = Wav("second", 6.0f);
+    AudioSource* music = Source("MusicSource");
+    AudioSource* fading = Source("TempMusicSource");
+    music->SetClip(first);
+    fading->SetClip(second);
+
+    music->Play();
+    fading->Play();
+
+    EXPECT_EQ(mixer->StreamingSource(), music->GetInstanceID());
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(fading->isPlaying());
+    EXPECT_EQ(mixer->CachedChunkCount(*second), 1);
+    music->Stop();
+    EXPECT_EQ(mixer->StreamingSource(), 0);
+    EXPECT_TRUE(fading->isPlaying());
+}
+
 TEST_F(SdlMixerBackendTest, FullPoolGivesWayOnlyToMoreImportantSounds) {
     auto clip = Wav("groan", 5.0f);
     AudioSource* crowd = Source("crowd", 128);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +24,25 @@ using lawnkeep::GameManager;
 using lawnkeep::GameManagersInitializer;
 using lawnkeep::ObjectPoolManager;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// What the audio service logs on creation with no clips to load and the game manager in place,
+// then the bootstrap's line.
+const std::vector<std::string> kAudioCreated = {"自动创建音乐播放器",
+                                                "自动创建音效播放器",
+                                                "自动创建UI音效播放器",
+                                                "开始加载音频资源...",
+                                                "从 Audio/Music 加载音频剪辑: 0 个",
+                                                "从 Audio/Sounds 加载音频剪辑: 0 个",
+                                                "音频资源加载完成! 音乐: 0 个, 音效: 0 个",
+                                                "AudioManager成功注册GameManager事件",
+                                                "已创建 AudioManager 管理器实例"};
+
+std::vector<std::string> Joined(std::vector<std::string> before, std::vector<std::string> after) {
+    before.insert(before.end(), kAudioCreated.begin(), kAudioCreated.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
 
 class GameManagersInitializerTest : public lawnkeep::testing::PreferenceWorldTest {
 protected:
@@ -40,22 +60,23 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 6);
+    ASSERT_EQ(root->childCount(), 7);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
-    EXPECT_EQ(root->GetChild(2)->name(), "ResourceManager");
-    EXPECT_EQ(root->GetChild(3)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(4)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(5)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(2)->name(), "AudioManager");
+    EXPECT_EQ(root->GetChild(3)->name(), "ResourceManager");
+    EXPECT_EQ(root->GetChild(4)->name(), "PlantManager");
+    EXPECT_EQ(root->GetChild(5)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(6)->name(), "ZombieManager");
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
-    EXPECT_THAT(
-        log.Messages(LogLevel::Info),
-        ElementsAre("游戏管理器初始化完成", "已创建 GameManager 管理器实例",
-                    "已创建 ObjectPoolManager 管理器实例", "资源管理器初始化完成",
-                    "已创建 ResourceManager 管理器实例",
-                    "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ElementsAreArray(Joined(
+                    {"游戏管理器初始化完成", "已创建 GameManager 管理器实例",
+                     "已创建 ObjectPoolManager 管理器实例"},
+                    {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
+                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
+                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicated) {
@@ -65,13 +86,13 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 5);  // all but the game manager
-    EXPECT_THAT(
-        log.Messages(LogLevel::Info),
-        ElementsAre("已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例",
-                    "资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
-                    "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+    EXPECT_EQ(bootstrap->transform()->childCount(), 6);  // all but the game manager
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ElementsAreArray(Joined(
+                    {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例"},
+                    {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
+                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
+                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -85,12 +106,12 @@ TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
     object->SetActive(true);
 
     EXPECT_EQ(bootstrap->gameManager.Get(), authored);
-    EXPECT_THAT(
-        log.Messages(LogLevel::Info),
-        ElementsAre("已创建 ObjectPoolManager 管理器实例", "资源管理器初始化完成",
-                    "已创建 ResourceManager 管理器实例",
-                    "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ElementsAreArray(Joined(
+                    {"已创建 ObjectPoolManager 管理器实例"},
+                    {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
+                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
+                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
@@ -100,7 +121,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 6);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 7);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {

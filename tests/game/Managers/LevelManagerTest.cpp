@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
@@ -358,6 +364,41 @@ TEST_F(LevelManagerTest, ABossThatDoesNotPauseLetsTheWaveGoOnAfterTheWarning) {
     EXPECT_THAT(std::vector<float>({times[0] - start, times[1] - start, times[2] - start}),
                 ElementsAreArray(Near({3.0f, 3.0f, 4.0f})));
     EXPECT_EQ(ActiveCount("Brute"), 1);
+}
+
+// The boss brings its own music, and the level's battle music returns once the boss is in.
+TEST_F(LevelManagerTest, ABossPlaysTheBossMusicThenTheBattleMusicComesBack) {
+    engine::RegisterAudioTypes();
+    for (const char* track : {"storm", "calm"}) {
+        const std::vector<uint8_t> wav = testing::MakeWav(6.0f);
+        content.Write(std::string("Audio/Music/") + track + ".wav",
+                      std::string(wav.begin(), wav.end()));
+    }
+    WriteLevel(1, std::string(kWalkers) + R"(,
+        "battleMusicKey": "calm", "bossBattleMusicKey": "storm",
+        "totalZombies": 2, "totalWaves": 1, "zombieSpawnInterval": [1, 1], "hasBossWave": true,
+        "bossWaves": [{"bossZombieKey": "Brute", "appearWave": 1, "pauseNormalZombies": false}])");
+    auto backend = std::make_unique<engine::NullAudioBackend>();
+    const engine::NullAudioBackend* heard = backend.get();
+    engine::Audio::SetBackend(std::move(backend));
+    CreateDirector();
+    GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+    ASSERT_TRUE(director->LoadLevel(1));
+
+    director->StartGame();
+    RunSeconds(1.0f);
+    std::vector<std::string> music;
+    for (const engine::AudioPlay& play : heard->plays()) {
+        music.push_back(play.clip->name());
+    }
+    EXPECT_EQ(music, std::vector<std::string>{"storm"}) << "with the warning";
+    RunSeconds(2.5f);
+    music.clear();
+    for (const engine::AudioPlay& play : heard->plays()) {
+        music.push_back(play.clip->name());
+    }
+    EXPECT_EQ(music, (std::vector<std::string>{"storm", "calm"}));
+    engine::Audio::SetBackend(nullptr);
 }
 
 TEST_F(LevelManagerTest, ABossWithoutAValidRowEntersARandomLane) {

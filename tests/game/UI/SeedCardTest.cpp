@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
@@ -13,7 +16,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/Managers/AudioManager.h"
 #include "game/UI/SeedBank.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/support/PlantingWorldTest.h"
 
 namespace lawnkeep {
@@ -271,6 +276,63 @@ TEST_F(SeedCardTest, ATapOnACardShortOfSunIsRefusedByTheCard) {
     TapSlot(0);
     EXPECT_THAT(log.Messages(LogLevel::Info), ::testing::Contains("阳光不足，无法使用 豌豆 卡牌"));
     EXPECT_FALSE(plants->IsDragging());
+}
+
+// With the audio service a card speaks for itself: a greyed one only buzzes, a live one lifts.
+class SeedCardSoundTest : public SeedCardTest {
+protected:
+    void SetUp() override {
+        SeedCardTest::SetUp();
+        engine::RegisterAudioTypes();
+        for (const char* clip : {"UI/buzzer", "UI/bleep", "UI/seedlift"}) {
+            const auto file = content.root() / "Audio/Sounds" / (std::string(clip) + ".wav");
+            std::filesystem::create_directories(file.parent_path());
+            testing::WriteBytes(file, testing::MakeWav(0.1f));
+        }
+        auto backend = std::make_unique<engine::NullAudioBackend>();
+        backend_ = backend.get();
+        engine::Audio::SetBackend(std::move(backend));
+    }
+    void TearDown() override {
+        SeedCardTest::TearDown();
+        engine::Audio::SetBackend(nullptr);
+    }
+    void StartLevelWithAudio(int32_t sun) {
+        StartLevel(sun);  // the store is up: the service finds its clips
+        GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+    }
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> names;
+        for (const engine::AudioPlay& play : backend_->plays()) {
+            names.push_back(play.clip->name());
+        }
+        return names;
+    }
+
+    engine::NullAudioBackend* backend_ = nullptr;
+};
+
+TEST_F(SeedCardSoundTest, AGreyedCardOnlyBuzzes) {
+    StartLevelWithAudio(99);
+    AddCard("pea");
+    LogCapture log;
+
+    TapSlot(0);
+
+    EXPECT_EQ(Heard(), std::vector<std::string>{"buzzer"});
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ::testing::Not(::testing::Contains("阳光不足，无法使用 豌豆 卡牌")));
+    EXPECT_FALSE(plants->IsDragging());
+}
+
+TEST_F(SeedCardSoundTest, ALiveCardBleepsUnderThePointerAndLiftsItsSeedOnATap) {
+    StartLevelWithAudio(300);
+    AddCard("pea");
+
+    TapSlot(0);
+
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"bleep", "seedlift"}));
+    EXPECT_TRUE(plants->IsDragging());
 }
 
 TEST_F(SeedCardTest, SunComingInLightsTheCardUp) {
