@@ -95,7 +95,7 @@ TEST_F(LevelAudioTest, EverySoundOfABattleHasItsClipAndTheThrottleHolds) {
     // Shooters on four rows, the bucket rows packed so that clangs pile up; the fifth row has
     // only a sun plant, which is eaten.
     for (int row = 0; row < 4; ++row) {
-        const int columns = row == 0 || row == 3 ? 5 : 2;
+        const int columns = row == 0 || row == 3 ? 7 : 2;
         for (int column = 0; column < columns; ++column) {
             ASSERT_NE(Place("Prefabs/Plants/Shooter", {column, row}), nullptr);
         }
