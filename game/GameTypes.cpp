@@ -14,6 +14,7 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
@@ -33,6 +34,7 @@ void RegisterGameTypes() {
     PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
+    UIManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
     Sunlight::Reflect();

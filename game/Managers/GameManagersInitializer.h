@@ -10,6 +10,7 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Shared/Singleton.h"
 
@@ -23,10 +24,11 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, CardManager) join this list and
+    // yet (BulletSplitter, EffectManager, AudioManager, CardManager) join this list and
     // InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
+    engine::Handle<UIManager> uiManager;
     engine::Handle<ResourceManager> resourceManager;
     engine::Handle<PlantManager> plantManager;
     engine::Handle<ProjectileManager> projectileManager;
