@@ -24,7 +24,6 @@
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
-#include "game/UI/SunCounter.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -55,7 +54,6 @@ void RegisterGameTypes() {
     MapManager::Reflect();
     SeedCard::Reflect();
     SeedBank::Reflect();
-    SunCounter::Reflect();
 }
 
 }  // namespace lawnkeep

@@ -37,7 +37,9 @@ void GameManagersInitializer::EnsureManagerExists(engine::Handle<T>& manager,
     if (manager) {
         return;
     }
-    if (T* found = engine::FindObjectOfType<T>()) {
+    // A scene's objects wake in file order, so one further down is still inactive here; made
+    // anew, it would later find itself a duplicate and destroy its whole object (the UI canvas).
+    if (T* found = engine::FindObjectOfType<T>(true)) {
         manager = found;
         Log::Info("已找到现有的 " + typeName + " 管理器实例");
         return;

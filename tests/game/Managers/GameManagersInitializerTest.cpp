@@ -78,6 +78,21 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
 }
 
+TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDuplicated) {
+    GameObject* canvas = GameObject::Create("UICanvas");
+    canvas->SetActive(false);  // as a scene object further down the file is while the file loads
+    auto* ui = canvas->AddComponent<lawnkeep::UIManager>();
+    engine::Handle<GameObject> kept = canvas;
+    GameManagersInitializer* bootstrap = Bootstrap();
+
+    canvas->SetActive(true);
+
+    EXPECT_EQ(bootstrap->uiManager.Get(), ui);
+    EXPECT_EQ(lawnkeep::UIManager::Instance(), ui);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 6);
+}
+
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
     GameManager* authored = GameObject::Create("Authored")->AddComponent<GameManager>();
     GameObject* object = GameObject::Create("Managers");
