@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ struct StateCase {
     void (*reach)(GameManager&);
     std::vector<std::string> panels;
 };
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIManagerStateTest : public UIManagerTest, public ::testing::WithParamInterface<StateCase> {};
 
@@ -286,6 +290,9 @@ struct VictoryCase {
     bool rewardShown;
     std::vector<std::string> warnings;
 };
+void PrintTo(const VictoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIManagerVictoryTest : public UIManagerTest,
                              public ::testing::WithParamInterface<VictoryCase> {};
@@ -542,6 +549,9 @@ struct VolumeCase {
     const char* readOut;
     float decibels;
 };
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIManagerVolumeTest : public UIManagerTest,
                             public ::testing::WithParamInterface<VolumeCase> {};
@@ -695,6 +705,9 @@ struct WarningCase {
     float lowAt;  // seconds into a dim phase
     float lowAlpha;
 };
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIManagerWarningTest : public UIManagerTest,
                              public ::testing::WithParamInterface<WarningCase> {};
