@@ -42,6 +42,8 @@ protected:
     static constexpr Box kVictoryBoard{350, 140, 930, 200};
     static constexpr Box kRewardPlant{600, 225, 680, 315};
     static constexpr Box kNextLevelLabel{590, 515, 690, 550};
+    static constexpr Box kGameOverTitle{540, 215, 740, 265};
+    static constexpr Box kRestartLabel{590, 455, 690, 485};
 
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "lawnkeep-panels-XXXXXX").string();
@@ -56,7 +58,7 @@ protected:
 
     // A screenshot of level 1 after `seconds`, on `content`, with an optional script and sun.
     bool Shoot(const std::string& name, double seconds, const fs::path& content,
-               const std::string& script = "", int sun = -1) {
+               const std::string& script = "", int sun = -1, int seed = 1) {
         if (shot_ != nullptr) {
             SDL_FreeSurface(shot_);
             shot_ = nullptr;
@@ -71,8 +73,8 @@ protected:
         std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
             std::string(LAWNKEEP_EXECUTABLE) + "' --screenshot '" + file.string() + "' --after " +
-            std::to_string(seconds) + " --level 1 --seed 1 --content '" + content.string() +
-            "' --data-dir '" + data.string() + "'";
+            std::to_string(seconds) + " --level 1 --seed " + std::to_string(seed) + " --content '" +
+            content.string() + "' --data-dir '" + data.string() + "'";
         if (!script.empty()) {
             command += " --script '" + std::string(LAWNKEEP_UI_FIXTURES) + "/" + script + "'";
         }
@@ -147,6 +149,7 @@ protected:
     static bool Parchment(Pixel p) { return p.r > 235 && p.g > 220 && p.b > 180 && p.b < 230; }
     static bool TitleGreen(Pixel p) { return p.g > 90 && p.g > p.r + 30 && p.b < 80; }
     static bool Petal(Pixel p) { return p.r > 220 && p.g > 150 && p.b < 100; }
+    static bool TitleRed(Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }
 
     fs::path dir_;
     SDL_Surface* shot_ = nullptr;
@@ -171,6 +174,13 @@ TEST_F(PanelsPictureTest, AWonLevelShowsTheVictoryPanelWithItsRewardPlant) {
     EXPECT_GT(Count(kVictoryTitle, TitleGreen), 1500) << "the title";
     EXPECT_GT(Count(kRewardPlant, Petal), 500) << "the reward plant's icon";
     EXPECT_GT(Count(kNextLevelLabel, Light), 150) << "the next-level button's label";
+}
+
+// With seed 11 an undefended level 1 is lost at 40.5 s.
+TEST_F(PanelsPictureTest, ALostLevelShowsTheGameOverPanelWithItsRestartButton) {
+    ASSERT_TRUE(Shoot("defeat", 42.0, LAWNKEEP_TEST_CONTENT_DIR, "", -1, 11));
+    EXPECT_GT(Count(kGameOverTitle, TitleRed), 1000) << "the title";
+    EXPECT_GT(Count(kRestartLabel, Light), 150) << "the restart button's label";
 }
 
 }  // namespace
