@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +17,10 @@
 #include "game/Managers/ResourceManager.h"
 #include "game/Shared/GameState.h"
 #include "game/Shared/Singleton.h"
+
+namespace engine {
+class AudioMixer;
+}  // namespace engine
 
 namespace lawnkeep {
 

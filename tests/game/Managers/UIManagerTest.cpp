@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
