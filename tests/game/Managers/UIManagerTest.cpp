@@ -699,7 +699,7 @@ TEST_F(UIManagerTest, ReturningResetsTheBarAtOnceAndACleanupLetsTheNextSpawnAnim
 
 struct WarningCase {
     const char* name;
-    void (UIManager::*show)();
+    void (*show)(UIManager&);
     const char* object;
     const char* text;
     int fontSize;
@@ -717,7 +717,7 @@ TEST_P(UIManagerWarningTest, BlinksForThreeSecondsOfGameTimeThenGoes) {
     const WarningCase& c = GetParam();
     Start();
     Play();
-    (ui->*c.show)();
+    c.show(*ui);
     engine::Handle<GameObject> warning = GameObject::Find(c.object);
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->transform()->parent(), ui->transform());
@@ -741,10 +741,10 @@ TEST_P(UIManagerWarningTest, BlinksForThreeSecondsOfGameTimeThenGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, UIManagerWarningTest,
-    ::testing::Values(WarningCase{"HugeWave", &UIManager::ShowHugeWaveWarning, "HugeWaveWarning",
-                                  "一大波僵尸即将来袭！", 36, 0.75f, 0.5f},
-                      WarningCase{"Boss", &UIManager::ShowBossWarning, "BossWarning",
-                                  "警告：Boss来袭！", 48, 0.45f, 0.7f}),
+    ::testing::Values(WarningCase{"HugeWave", [](UIManager& ui) { ui.ShowHugeWaveWarning(); },
+                                  "HugeWaveWarning", "一大波僵尸即将来袭！", 36, 0.75f, 0.5f},
+                      WarningCase{"Boss", [](UIManager& ui) { ui.ShowBossWarning(); },
+                                  "BossWarning", "警告：Boss来袭！", 48, 0.45f, 0.7f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UIManagerTest, TheBossWarningPulsesInScale) {
