@@ -15,6 +15,7 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
@@ -24,7 +25,6 @@
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
-#include "game/UI/SunCounter.h"
 #include "game/Zombies/BaseZombie.h"
 #include "game/Zombies/VeskIceCarBoss.h"
 
@@ -36,6 +36,7 @@ void RegisterGameTypes() {
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
     AudioManager::Reflect();
+    UIManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
     Sunlight::Reflect();
@@ -57,7 +58,6 @@ void RegisterGameTypes() {
     MapManager::Reflect();
     SeedCard::Reflect();
     SeedBank::Reflect();
-    SunCounter::Reflect();
 }
 
 }  // namespace lawnkeep

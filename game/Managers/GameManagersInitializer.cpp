@@ -25,6 +25,7 @@ void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
     EnsureManagerExists(audioManager, "AudioManager");
+    EnsureManagerExists(uiManager, "UIManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
     EnsureManagerExists(plantManager, "PlantManager");
     EnsureManagerExists(projectileManager, "ProjectileManager");
@@ -37,7 +38,9 @@ void GameManagersInitializer::EnsureManagerExists(engine::Handle<T>& manager,
     if (manager) {
         return;
     }
-    if (T* found = engine::FindObjectOfType<T>()) {
+    // A scene's objects wake in file order, so one further down is still inactive here; made
+    // anew, it would later find itself a duplicate and destroy its whole object (the UI canvas).
+    if (T* found = engine::FindObjectOfType<T>(true)) {
         manager = found;
         Log::Info("已找到现有的 " + typeName + " 管理器实例");
         return;
@@ -53,6 +56,7 @@ void GameManagersInitializer::Reflect() {
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
         .Field("audioManager", &GameManagersInitializer::audioManager)
+        .Field("uiManager", &GameManagersInitializer::uiManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)
         .Field("plantManager", &GameManagersInitializer::plantManager)
         .Field("projectileManager", &GameManagersInitializer::projectileManager)

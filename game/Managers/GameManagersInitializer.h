@@ -11,6 +11,7 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Shared/Singleton.h"
 
@@ -24,11 +25,12 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, UIManager, CardManager) join this list and
-    // InitializeManagers as they land.
+    // yet (BulletSplitter, EffectManager, CardManager) join this list and InitializeManagers as
+    // they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
     engine::Handle<AudioManager> audioManager;
+    engine::Handle<UIManager> uiManager;
     engine::Handle<ResourceManager> resourceManager;
     engine::Handle<PlantManager> plantManager;
     engine::Handle<ProjectileManager> projectileManager;

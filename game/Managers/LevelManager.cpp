@@ -14,6 +14,7 @@
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
@@ -162,8 +163,14 @@ void LevelManager::StartNextWave() {
         return;
     }
     OnWaveStart.Invoke(currentWave_ + 1, totalWaves);
-    // UIManager, when it has an instance, once it lands: UpdateCurrentWaveInfo(currentWave_ + 1,
-    // zombiesPerWave_[currentWave_]), then ShowHugeWaveWarning() if IsHugeWave(currentWave_ + 1).
+    if (UIManager* ui = UIManager::Instance()) {
+        const auto wave = static_cast<size_t>(currentWave_);
+        ui->UpdateCurrentWaveInfo(currentWave_ + 1,
+                                  wave < zombiesPerWave_.size() ? zombiesPerWave_[wave] : 0);
+        if (IsHugeWave(currentWave_ + 1)) {
+            ui->ShowHugeWaveWarning();
+        }
+    }
     StartCoroutine(SpawnWave(currentWave_));
 }
 
@@ -180,7 +187,9 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
     isSpawningWave_ = true;
     const int32_t zombiesToSpawn = zombiesPerWave_[static_cast<size_t>(waveIndex)];
     int32_t zombiesSpawned = 0;
-    // UIManager::UpdateCurrentWaveInfo(waveNumber, zombiesToSpawn) here, once it lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->UpdateCurrentWaveInfo(waveNumber, zombiesToSpawn);
+    }
     if (debugMode) {
         Log::Info("开始生成第 {0} 波僵尸，数量: {1}", waveNumber, zombiesToSpawn);
     }
@@ -204,7 +213,10 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
             ++zombiesSpawned;
             ++totalZombiesSpawned_;
             ++liveZombiesCount_;
-            // UIManager: UpdateSpawnedZombies(1) and DecreaseRemainingZombies(1), once it lands.
+            if (UIManager* ui = UIManager::Instance()) {
+                ui->UpdateSpawnedZombies(1);
+                ui->DecreaseRemainingZombies(1);
+            }
             if (debugMode && zombiesSpawned % 10 == 0) {
                 Log::Info("波次 {0}：已生成 {1}/{2} 个僵尸", waveNumber, zombiesSpawned,
                           zombiesToSpawn);
@@ -265,7 +277,9 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
     }
     // Copied: the routine outlives any reload of the level asset's lists.
     const LevelConfigSO::BossWaveInfo entry = *boss;
-    // UIManager::ShowBossWarning() here, once it lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ShowBossWarning();
+    }
     PlayLevelMusic(&LevelConfigSO::bossBattleMusicKey);
     co_await WaitForSeconds{kBossWarningSeconds};
 
@@ -406,8 +420,11 @@ void LevelManager::CleanupAllGameObjects() {
         Log::Info("清理了 {0} 个子弹", bullets.size());
     }
     // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects(),
-    // UIManager::ClearTemporaryUI(), and the seed bank's ClearAllCardSlots() with the debug line
+    // then the UI cleanup below, then the seed bank's ClearAllCardSlots() with the debug line
     // "已清理卡槽中的所有卡牌".
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ClearTemporaryUI();
+    }
 }
 
 void LevelManager::DecreaseLiveZombiesCount() {

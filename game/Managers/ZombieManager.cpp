@@ -6,6 +6,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/UIManager.h"
 // BaseZombie.h reads a plant handle inline and needs the full plant type.
 #include "game/Plants/BasePlant.h"
 #include "game/Zombies/BaseZombie.h"
@@ -90,8 +91,9 @@ void ZombieManager::PrewarmZombiePools() {
 void ZombieManager::InitializeLevelZombies(int32_t totalZombies) {
     totalZombiesInLevel_ = totalZombies;
     defeatedZombies_ = 0;
-    // UIManager::InitializeLevelProgress(totalZombies) here, when it has an instance, once the
-    // UI manager lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->InitializeLevelProgress(totalZombies);
+    }
     if (debugMode) {
         Log::Info("关卡初始化: 总僵尸数量 {0}", totalZombies);
     }

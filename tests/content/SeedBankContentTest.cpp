@@ -9,9 +9,9 @@
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
-#include "game/UI/SunCounter.h"
 #include "tests/content/LevelSceneWorld.h"
 
 namespace lawnkeep {
@@ -45,17 +45,18 @@ TEST_F(SeedBankContentTest, EverySlotOfTheBankTakesACardOfTheShooter) {
 
 // Collected sun flies to the tagged point, which must sit on the counter's sun icon.
 TEST_F(SeedBankContentTest, TheCounterShowsTheBalanceWhereCollectedSunArrives) {
-    auto* counter = engine::FindObjectOfType<SunCounter>();
-    ASSERT_NE(counter, nullptr);
+    UIManager* ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_TRUE(ui->sunCountText);
     ResourceManager* resources = ResourceManager::Instance();
-    EXPECT_EQ(counter->sunCountText->text(),
+    EXPECT_EQ(ui->sunCountText->text(),
               std::to_string(resources->GetResourceAmount(ResourceType::Sunlight)));
     resources->AddResource(ResourceType::Sunlight, 25);
-    EXPECT_EQ(counter->sunCountText->text(),
+    EXPECT_EQ(ui->sunCountText->text(),
               std::to_string(resources->GetResourceAmount(ResourceType::Sunlight)));
 
     engine::Canvas::RefreshAll();
-    auto* rect = counter->GetComponent<engine::RectTransform>();
+    auto* rect = ui->sunCountText->transform()->parent()->GetComponent<engine::RectTransform>();
     rect->Sync();
     const auto corners = rect->GetWorldCorners();  // screen points
     // The icon's centre is pixel (58, 50) of the 116 x 140 counter picture.

@@ -26,20 +26,23 @@ using lawnkeep::ObjectPoolManager;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// What the audio service logs on creation with no clips to load and the game manager in place,
-// then the bootstrap's line.
-const std::vector<std::string> kAudioCreated = {"自动创建音乐播放器",
-                                                "自动创建音效播放器",
-                                                "自动创建UI音效播放器",
-                                                "开始加载音频资源...",
-                                                "从 Audio/Music 加载音频剪辑: 0 个",
-                                                "从 Audio/Sounds 加载音频剪辑: 0 个",
-                                                "音频资源加载完成! 音乐: 0 个, 音效: 0 个",
-                                                "AudioManager成功注册GameManager事件",
-                                                "已创建 AudioManager 管理器实例"};
+// What the audio service and then the UI manager log on creation with no clips to load and the
+// game manager in place, each followed by the bootstrap's line.
+const std::vector<std::string> kAudioAndUiCreated = {"自动创建音乐播放器",
+                                                     "自动创建音效播放器",
+                                                     "自动创建UI音效播放器",
+                                                     "开始加载音频资源...",
+                                                     "从 Audio/Music 加载音频剪辑: 0 个",
+                                                     "从 Audio/Sounds 加载音频剪辑: 0 个",
+                                                     "音频资源加载完成! 音乐: 0 个, 音效: 0 个",
+                                                     "AudioManager成功注册GameManager事件",
+                                                     "已创建 AudioManager 管理器实例",
+                                                     "UIManager成功注册GameManager事件",
+                                                     "场景中已加载游戏管理器",
+                                                     "已创建 UIManager 管理器实例"};
 
 std::vector<std::string> Joined(std::vector<std::string> before, std::vector<std::string> after) {
-    before.insert(before.end(), kAudioCreated.begin(), kAudioCreated.end());
+    before.insert(before.end(), kAudioAndUiCreated.begin(), kAudioAndUiCreated.end());
     before.insert(before.end(), after.begin(), after.end());
     return before;
 }
@@ -60,14 +63,15 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 7);
+    ASSERT_EQ(root->childCount(), 8);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
     EXPECT_EQ(root->GetChild(2)->name(), "AudioManager");
-    EXPECT_EQ(root->GetChild(3)->name(), "ResourceManager");
-    EXPECT_EQ(root->GetChild(4)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(5)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(6)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(3)->name(), "UIManager");
+    EXPECT_EQ(root->GetChild(4)->name(), "ResourceManager");
+    EXPECT_EQ(root->GetChild(5)->name(), "PlantManager");
+    EXPECT_EQ(root->GetChild(6)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(7)->name(), "ZombieManager");
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
     EXPECT_THAT(log.Messages(LogLevel::Info),
@@ -86,13 +90,28 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 6);  // all but the game manager
+    EXPECT_EQ(bootstrap->transform()->childCount(), 7);  // all but the game manager
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
                     {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
                      "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
+}
+
+TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDuplicated) {
+    GameObject* canvas = GameObject::Create("UICanvas");
+    canvas->SetActive(false);  // as a scene object further down the file is while the file loads
+    auto* ui = canvas->AddComponent<lawnkeep::UIManager>();
+    engine::Handle<GameObject> kept = canvas;
+    GameManagersInitializer* bootstrap = Bootstrap();
+
+    canvas->SetActive(true);
+
+    EXPECT_EQ(bootstrap->uiManager.Get(), ui);
+    EXPECT_EQ(lawnkeep::UIManager::Instance(), ui);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 7);
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -121,7 +140,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 7);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 8);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {

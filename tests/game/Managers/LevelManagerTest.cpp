@@ -16,6 +16,7 @@
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
+#include "game/Managers/UIManager.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/game/support/WavesWorldTest.h"
 
@@ -566,6 +567,60 @@ TEST_F(LevelManagerTest, TheDialogueSwitchLogsItsValue) {
     director->SetShouldPlayDialogue(false);
     EXPECT_FALSE(director->GetShouldPlayDialogue());
     EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre("设置对话播放状态: False"));
+}
+
+// The director and the zombie catalogue report a level's course to the UI manager.
+class LevelManagerUITest : public testing::WavesWorldTest {
+protected:
+    UIManager* CreateUI() {
+        GameObject* root = GameObject::Create("UI");
+        root->SetActive(false);
+        auto* ui = root->AddComponent<UIManager>();
+        GameObject* wave = GameObject::Create("Wave", root->transform());
+        wave->AddComponent<engine::RectTransform>();
+        ui->waveInfoText = wave->AddComponent<engine::Text>();
+        GameObject* bar = GameObject::Create("Bar", root->transform());
+        bar->AddComponent<engine::RectTransform>();
+        ui->levelProgressSlider = bar->AddComponent<engine::Slider>();
+        root->SetActive(true);
+        return ui;
+    }
+};
+
+TEST_F(LevelManagerUITest, WavesSpawnsHugeWavesAndTheCleanupReachTheHud) {
+    WriteLevel(1, std::string(kWalkers) + ", " + kFlatCurve + R"(,
+        "totalZombies": 4, "totalWaves": 2, "wavePauseTime": 1, "zombieSpawnInterval": [1, 1])");
+    CreateDirector();
+    director->waitForZombiesClear = false;
+    UIManager* ui = CreateUI();
+    ASSERT_TRUE(director->LoadLevel(1));
+    EXPECT_EQ(ui->TotalZombiesInLevel(), 4);
+    EXPECT_EQ(ui->levelProgressSlider->maxValue(), 4.0f);
+
+    director->StartGame();
+    EXPECT_EQ(ui->waveInfoText->text(), "波次: 1 剩余僵尸: 1") << "the first spawn comes at once";
+    EXPECT_EQ(GameObject::Find("HugeWaveWarning"), nullptr) << "wave 1 of 2 is not huge";
+    RunSeconds(3.2f);  // two spawns 1 s apart, 1 s to close the wave, a pause of 1 s
+    EXPECT_EQ(ui->waveInfoText->text(), "波次: 2 剩余僵尸: 1");
+    EXPECT_NE(GameObject::Find("HugeWaveWarning"), nullptr) << "the last wave is huge";
+    EXPECT_EQ(ui->SpawnedZombies(), 3);
+
+    director->StopGame();
+    FrameLoop::Step();
+    EXPECT_EQ(GameObject::Find("HugeWaveWarning"), nullptr);
+}
+
+TEST_F(LevelManagerUITest, ABossWaveWarnsOnScreen) {
+    WriteLevel(1, std::string(kWalkers) + R"(,
+        "totalZombies": 1, "totalWaves": 1, "zombieSpawnInterval": [1, 1],
+        "hasBossWave": true, "bossWaves": [{"bossZombieKey": "Brute", "appearWave": 1}])");
+    CreateDirector();
+    UIManager* ui = CreateUI();
+    ASSERT_TRUE(director->LoadLevel(1));
+    director->StartGame();
+    GameObject* warning = GameObject::Find("BossWarning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->transform()->parent(), ui->transform());
 }
 
 }  // namespace
