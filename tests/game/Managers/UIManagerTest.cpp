@@ -54,7 +54,7 @@ protected:
 
     // The catalogue (when asked), the game manager, the audio service (when asked), then the UI
     // manager.
-    void Start(bool withCatalogue = true, bool withAudio = true) {
+    void Start(bool withCatalogue = true, bool withAudio = false) {
         if (withCatalogue) {
             StartCatalogue();
         } else {
@@ -382,9 +382,8 @@ TEST_F(UIManagerTest, TheNextLevelButtonUnlocksTheNextLevelAndReturnsToTheMenu) 
         log.Messages(LogLevel::Info),
         ElementsAre("已解锁关卡: 2", "点击下一关按钮后解锁关卡: 2", "保存游戏进度：最后完成关卡 1",
                     "游戏状态变更为: MainMenu", "游戏状态变更为: LevelSelect"));
-    // The test content has no clips, so the audio service warns as well.
     EXPECT_THAT(log.Messages(LogLevel::Warning),
-                Contains("未找到LevelSelectionManager，无法刷新关卡按钮"));
+                ElementsAre("未找到LevelSelectionManager，无法刷新关卡按钮"));
 }
 
 TEST_F(UIManagerTest, AVictoryIsNeverUnlockedTwiceByAStaleButton) {
@@ -568,7 +567,7 @@ class UIManagerVolumeTest : public UIManagerTest,
 
 TEST_P(UIManagerVolumeTest, BothSlidersMoveTheMixerAndAreStored) {
     const VolumeCase& c = GetParam();
-    Start();
+    Start(true, true);
     ui->sfxVolumeSlider->SetValue(c.value);
     ui->musicVolumeSlider->SetValue(c.value);
 
@@ -589,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, UIManagerVolumeTest,
 
 TEST_F(UIManagerTest, StoredVolumesAreShownAtStartUp) {
     Prefs().SetFloat("SFXVolume", 0.3f);
-    Start();
+    Start(true, true);
     EXPECT_FLOAT_EQ(ui->sfxVolumeSlider->value(), 0.3f);
     EXPECT_EQ(ui->sfxVolumeText->text(), "音效音量: 30%");
     EXPECT_FLOAT_EQ(ui->musicVolumeSlider->value(), 0.8f);
@@ -597,7 +596,7 @@ TEST_F(UIManagerTest, StoredVolumesAreShownAtStartUp) {
 }
 
 TEST_F(UIManagerTest, WithoutTheAudioServiceTheVolumeSlidersDoNothing) {
-    Start(true, false);
+    Start();
     ui->sfxVolumeSlider->SetValue(0.25f);
     ui->musicVolumeSlider->SetValue(0.25f);
     EXPECT_EQ(ui->sfxVolumeText->text(), "");
