@@ -3,6 +3,7 @@
 #include "game/Collectibles/Sunlight.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
 #include "game/Managers/GridManager.h"
@@ -14,6 +15,7 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
@@ -33,6 +35,8 @@ void RegisterGameTypes() {
     PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
+    EffectManager::Reflect();
+    ShaderManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
     Sunlight::Reflect();

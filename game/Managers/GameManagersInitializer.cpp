@@ -24,6 +24,7 @@ void GameManagersInitializer::Awake() {
 void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
+    EnsureManagerExists(effectManager, "EffectManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
     EnsureManagerExists(plantManager, "PlantManager");
     EnsureManagerExists(projectileManager, "ProjectileManager");
@@ -51,6 +52,7 @@ void GameManagersInitializer::Reflect() {
     engine::Reflect<GameManagersInitializer>("GameManagersInitializer")
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
+        .Field("effectManager", &GameManagersInitializer::effectManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)
         .Field("plantManager", &GameManagersInitializer::plantManager)
         .Field("projectileManager", &GameManagersInitializer::projectileManager)

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
@@ -23,10 +24,11 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, AudioManager, UIManager, CardManager) join this list and
+    // yet (BulletSplitter, AudioManager, UIManager, CardManager) join this list and
     // InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
+    engine::Handle<EffectManager> effectManager;
     engine::Handle<ResourceManager> resourceManager;
     engine::Handle<PlantManager> plantManager;
     engine::Handle<ProjectileManager> projectileManager;

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/EffectManager.h"
 
 namespace lawnkeep {
 
@@ -120,8 +121,9 @@ bool GridManager::PlacePlant(GridPosition position, GameObject* plant) {
     const Vector2 standing = GridToWorldPosition(position);
     plant->transform()->SetPosition({standing.x, standing.y, 0.0f});
     // AudioManager::Instance()->PlaySFX("plant", 1.0f) once audio exists.
-    // EffectManager::Instance()->PlayEffect("rock", position, no rotation, no parent, true, 2.0f)
-    // once effects exist.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect("rock", plant->transform()->position(), 0.0f, nullptr, true, 2.0f);
+    }
     Log::Info("植物 {0} 放置在格子 {1}", plant->name(), position);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ZombieManager.h"
@@ -395,9 +396,11 @@ void LevelManager::CleanupAllGameObjects() {
     if (debugMode) {
         Log::Info("清理了 {0} 个子弹", bullets.size());
     }
-    // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects(),
-    // UIManager::ClearTemporaryUI(), and the seed bank's ClearAllCardSlots() with the debug line
-    // "已清理卡槽中的所有卡牌".
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ClearAllActiveEffects();
+    }
+    // Once they land, each when it has an instance: UIManager::ClearTemporaryUI(), and the seed
+    // bank's ClearAllCardSlots() with the debug line "已清理卡槽中的所有卡牌".
 }
 
 void LevelManager::DecreaseLiveZombiesCount() {

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Zombies/BaseZombie.h"
@@ -98,8 +99,12 @@ engine::Routine PotatoMine::Watch() {
 void PotatoMine::Explode() {
     isExploded_ = true;
     // AudioManager::Instance()->PlaySFX(explosionSoundName, 1.0f), once audio exists.
-    // EffectManager::Instance()->PlayEffect(explosionEffectKey, position + effectOffset, no
-    // rotation, no parent, false, EFFECT_TIME) when the key is set, once effects exist.
+    EffectManager* effects = EffectManager::Instance();
+    if (effects != nullptr && !explosionEffectKey.empty()) {
+        // Not given back on a timer: its particles end by themselves, and clean-up clears it.
+        effects->PlayEffect(explosionEffectKey, transform()->position() + effectOffset, 0.0f,
+                            nullptr, false, EFFECT_TIME);
+    }
     DamageZombiesInRange();
     if (GridManager* grid = GridManager::Instance()) {
         const GridPosition cell = grid->WorldToGridPosition(transform()->position());

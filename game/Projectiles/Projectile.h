@@ -89,6 +89,7 @@ protected:
     virtual void ApplyAreaDamage(const engine::Vector3& hitPosition);
     virtual void ReturnToPool();
     virtual void ApplySlowEffect(BaseZombie* zombie);
+    void PlayHitEffect(const engine::Vector3& at);
 
     engine::Handle<engine::Rigidbody2D> rb_;
     float spawnTime_ = 0.0f;
