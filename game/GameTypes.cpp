@@ -18,6 +18,7 @@
 #include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/SunlightProducer.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     PlantShooter::Reflect();
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
+    PlantHealer::Reflect();
     BaseZombie::Reflect();
     Projectile::Reflect();
     ProjectileManager::Reflect();
