@@ -14,6 +14,7 @@
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/LevelConfigSO.h"
+#include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Plants/BasePlant.h"
@@ -38,7 +39,17 @@ const std::vector<std::string>& NamedEffects() {
     return names;
 }
 
-class EffectsContentTest : public testing::LevelSceneWorld {};
+class EffectsContentTest : public testing::LevelSceneWorld {
+protected:
+    // Effects of that name out of their pool now.
+    static int Playing(const std::string& name) {
+        int count = 0;
+        for (const ParticleSystem* system : engine::FindObjectsOfType<ParticleSystem>()) {
+            count += system->gameObject()->name() == name ? 1 : 0;
+        }
+        return count;
+    }
+};
 
 TEST_F(EffectsContentTest, EveryNamedEffectHasATemplateThatEndsByItself) {
     EffectManager* effects = EffectManager::Instance();
@@ -128,10 +139,37 @@ TEST_F(EffectsContentTest, APlantedHealerMendsItsNeighbourButNotAPlantFurtherOff
     for (BasePlant* plant : {neighbour, diagonal, faraway}) {
         plant->hitPoints = 40;
     }
-    FrameLoop::Run(3 * kFramesPerSecond + 5);
+    ASSERT_TRUE(
+        FrameLoop::RunUntil([&] { return neighbour->hitPoints > 40; }, 3 * kFramesPerSecond + 5));
     EXPECT_EQ(50, neighbour->hitPoints);
     EXPECT_EQ(50, diagonal->hitPoints);
     EXPECT_EQ(40, faraway->hitPoints);
+    EXPECT_EQ(2, Playing("glow")) << "a heal effect on each healed plant, none on the others";
+}
+
+TEST_F(EffectsContentTest, PlantingThrowsUpSoilWhereThePlantStands) {
+    GameObject* plant =
+        engine::Object::Instantiate(*store->Load<GameObject>("Prefabs/Plants/Shooter"));
+    ASSERT_TRUE(GridManager::Instance()->PlacePlant({4, 1}, plant));
+    ASSERT_EQ(1, Playing("rock"));
+    for (const ParticleSystem* system : engine::FindObjectsOfType<ParticleSystem>()) {
+        if (system->gameObject()->name() == "rock") {
+            EXPECT_EQ(plant->transform()->position(), system->transform()->position());
+        }
+    }
+    FrameLoop::Run(2 * kFramesPerSecond + 2);
+    EXPECT_EQ(0, Playing("rock")) << "back in its pool after 2 s";
+}
+
+TEST_F(EffectsContentTest, StoppingTheLevelPutsEveryEffectAway) {
+    EffectManager* effects = EffectManager::Instance();
+    // As the mine plays it: no timed return of its own.
+    effects->PlayEffect("explosion", {0.0f, 0.0f, 0.0f}, 0.0f, nullptr, false);
+    effects->PlayEffect("pea_splat", {1.0f, 0.0f, 0.0f});
+    FrameLoop::Step();
+    ASSERT_EQ(2, Playing("explosion") + Playing("pea_splat"));
+    LevelManager::Instance()->StopGame();
+    EXPECT_EQ(0, Playing("explosion") + Playing("pea_splat"));
 }
 
 }  // namespace
