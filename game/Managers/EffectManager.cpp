@@ -200,6 +200,10 @@ void EffectManager::ReturnEffectToPool(GameObject* effect) {
     if (effect == nullptr || effect->IsDestroyed() || pools == nullptr) {
         return;
     }
+    // Inactive means already back: queued twice, one object would be handed out twice.
+    if (!effect->activeSelf()) {
+        return;
+    }
     particleScratch_.clear();
     effect->GetComponentsInChildren(particleScratch_, true);
     for (ParticleSystem* system : particleScratch_) {

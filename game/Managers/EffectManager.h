@@ -42,7 +42,8 @@ public:
     engine::GameObject* PlayExplosion(const engine::Vector3& position);
     engine::GameObject* PlayGlowEffect(const engine::Vector3& position);
     engine::GameObject* PlaySmokeEffect(const engine::Vector3& position);
-    // Stops and clears its particles and puts it back in its pool.
+    // Stops and clears its particles and puts it back in its pool; one already back stays as it
+    // is.
     void ReturnEffectToPool(engine::GameObject* effect);
     // Every active particle system's effect, each once.
     void ClearAllActiveEffects();

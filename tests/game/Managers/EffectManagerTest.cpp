@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,23 @@ TEST_F(EffectManagerTest, ClearAllDuringPlayGivesEachEffectBackOnce) {
     // The pending return of the cleared splat finds it inactive and leaves the pool alone.
     RunSeconds(2.0f);
     EXPECT_EQ(pools->IdleCount("Pea_Splat"), EffectManager::PREWARM_SIZE);
+}
+
+// A caller that keeps its effect may give it back after a clean-up already did.
+TEST_F(EffectManagerTest, AnEffectGivenBackTwiceIsQueuedOnce) {
+    EffectManager* effects = StartEffects();
+    GameObject* boom = effects->PlayEffect("explosion", {}, 0.0f, nullptr, false, 0.0f);
+    effects->ClearAllActiveEffects();
+    effects->ReturnEffectToPool(boom);
+    EXPECT_EQ(pools->IdleCount("explosion"), EffectManager::PREWARM_SIZE);
+
+    std::vector<GameObject*> taken;
+    for (int i = 0; i < EffectManager::PREWARM_SIZE + 1; ++i) {
+        taken.push_back(effects->PlayEffect("explosion", {}, 0.0f, nullptr, false, 0.0f));
+    }
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end())
+        << "no effect handed out twice";
 }
 
 TEST_F(EffectManagerTest, WithoutThePoolServiceNothingPlays) {
