@@ -96,9 +96,9 @@ void ShaderManager::ApplyGlow(GameObject* target, Color glowColor, float glowPow
         if (!renderer->enabled()) {
             continue;
         }
-        if (Find(renderer) != nullptr) {
+        if (Entry* existing = Find(renderer)) {
             // Never stacked: the saved material is always the renderer's own.
-            EndGlow(static_cast<size_t>(Find(renderer) - activeMaterialEffects_.data()));
+            EndGlow(static_cast<size_t>(existing - activeMaterialEffects_.data()));
         }
         std::shared_ptr<Material> original = renderer->material();
         std::shared_ptr<Material> glow = MakeGlowMaterial(*original);
