@@ -10,9 +10,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/PlantDataSO.h"
+#include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ZombieManager.h"
+#include "game/Plants/PlantHealer.h"
+#include "game/Plants/PlantShooter.h"
+#include "game/Plants/PotatoMine.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -20,6 +26,42 @@ namespace {
 
 constexpr const char* kPlantFolder = "config/plantconfig";
 constexpr const char* kAudioFolder = "Audio";
+constexpr const char* kPlantTemplateFolder = "Prefabs/Plants";
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The effects a template plays by name, with the field that names each; empty names and the
+// settings that are switched off play nothing.
+std::vector<std::pair<std::string, std::string>> NamedEffects(const engine::GameObject& prefab) {
+    std::vector<std::pair<std::string, std::string>> named;
+    auto add = [&](const char* field, const std::string& name, bool used = true) {
+        if (used && !name.empty()) {
+            named.emplace_back(field, name);
+        }
+    };
+    for (const auto* zombie : prefab.GetComponentsInChildren<BaseZombie>(true)) {
+        add("BaseZombie.armorBreakEffectName", zombie->armorBreakEffectName,
+            zombie->armorType != BaseZombie::ArmorType::None);
+    }
+    for (const auto* bullet : prefab.GetComponentsInChildren<Projectile>(true)) {
+        add("Projectile.hitEffectName", bullet->hitEffectName);
+        add("Projectile.slowEffectKey", bullet->slowEffectKey, bullet->useSlowEffect);
+    }
+    for (const auto* shooter : prefab.GetComponentsInChildren<PlantShooter>(true)) {
+        add("PlantShooter.shootEffectName", shooter->shootEffectName, shooter->enableShootEffect);
+    }
+    for (const auto* mine : prefab.GetComponentsInChildren<PotatoMine>(true)) {
+        add("PotatoMine.explosionEffectKey", mine->explosionEffectKey);
+    }
+    for (const auto* healer : prefab.GetComponentsInChildren<PlantHealer>(true)) {
+        add("PlantHealer.healEffectName", healer->healEffectName);
+    }
+    return named;
+}
 
 // A plant asset without an id goes by its file name, lower case, blanks as "_".
 std::string IdOf(const PlantDataSO& plant) {
@@ -51,6 +93,9 @@ bool ContentValidation::Run() {
         for (const AudioKeyCheck::Finding& missing : AudioKeyCheck(store_).Run()) {
             Problem(missing.file, missing.field, missing.message);
         }
+    }
+    if (HasFolder(EffectManager::EFFECTS_PATH)) {
+        CheckEffectNames();
     }
     return problems_.empty();
 }
@@ -110,6 +155,44 @@ bool ContentValidation::KnownOrReported(const std::string& key) {
     return key.find_first_of("/\\") == std::string::npos &&
            std::filesystem::is_regular_file(store_.root() / (path + ".json"), error) &&
            store_.Load<engine::GameObject>(path) == nullptr;
+}
+
+// Effect names are looked up in lower case, as the effect service does.
+void ContentValidation::CheckEffectNames() {
+    std::set<std::string> effects;
+    for (const engine::GameObject* prefab :
+         store_.LoadAll<engine::GameObject>(EffectManager::EFFECTS_PATH)) {
+        effects.insert(LowerCase(prefab->name()));
+    }
+    for (const char* folder :
+         {ZombieManager::ZOMBIES_PATH, ProjectileManager::PROJECTILES_PATH, kPlantTemplateFolder}) {
+        for (const std::string& path : TemplatePaths(folder)) {
+            const engine::GameObject* prefab = store_.Load<engine::GameObject>(path);
+            if (prefab == nullptr) {
+                continue;  // its own load error has been reported
+            }
+            for (const auto& [field, name] : NamedEffects(*prefab)) {
+                if (effects.count(LowerCase(name)) == 0) {
+                    Problem(path + ".json", field,
+                            fmt::format("no effect template \"{0}\" in {1}", name,
+                                        EffectManager::EFFECTS_PATH));
+                }
+            }
+        }
+    }
+}
+
+// The folder's template files as asset paths, in name order.
+std::vector<std::string> ContentValidation::TemplatePaths(const std::string& folder) const {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(store_.root() / folder, error)) {
+        if (entry.path().extension() == ".json") {
+            paths.push_back(folder + "/" + entry.path().stem().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 bool ContentValidation::HasFolder(const std::string& folder) const {

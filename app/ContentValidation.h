@@ -14,7 +14,7 @@ class LevelConfigSO;
 
 // What `lawnkeep --validate` checks beyond each file loading: every level's own checks, and
 // the names one asset uses for another (zombie and boss keys, reward plants, level numbers,
-// the sound and music keys played, when the content has an "Audio" folder).
+// effects, and the sound and music keys played when the content has an "Audio" folder).
 // Each problem is logged once, by the file a designer edits (relative to the content folder)
 // and its field: "config/Level/Level_2.json: /totalZombies: ...".
 class ContentValidation {
@@ -32,6 +32,9 @@ private:
     void CheckKeys(const LevelConfigSO& level, const std::string& file);
     // A zombie kind, or a template of that name whose own errors were reported.
     bool KnownOrReported(const std::string& key);
+    // Every effect a zombie, bullet or plant template names has an effect template.
+    void CheckEffectNames();
+    std::vector<std::string> TemplatePaths(const std::string& folder) const;
     // The asset folder when it exists; a bare content copy may lack it.
     bool HasFolder(const std::string& folder) const;
     std::set<std::string> ZombieKinds();

@@ -4,6 +4,7 @@
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
 #include "game/Managers/GridManager.h"
@@ -15,9 +16,11 @@
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/SunlightProducer.h"
@@ -35,6 +38,8 @@ void RegisterGameTypes() {
     PlantDataSO::Reflect();
     GameManager::Reflect();
     ObjectPoolManager::Reflect();
+    EffectManager::Reflect();
+    ShaderManager::Reflect();
     AudioManager::Reflect();
     UIManager::Reflect();
     ResourceManager::Reflect();
@@ -47,6 +52,7 @@ void RegisterGameTypes() {
     PlantShooter::Reflect();
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
+    PlantHealer::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();

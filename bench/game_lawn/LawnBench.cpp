@@ -3,17 +3,23 @@
 #include <memory>
 #include <vector>
 
+#include "app/ContentTypes.h"
 #include "bench/support/FrameMeasure.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
+#include "engine/data/AssetStore.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Zombies/BaseZombie.h"
@@ -111,5 +117,82 @@ void BM_LawnFrame(benchmark::State& state) {
     FrameLoop::Reset();
 }
 BENCHMARK(BM_LawnFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+constexpr int kHitsPerFrame = 5;
+constexpr int kFramesPerExplosion = 20;
+constexpr int kEffectWarmupFrames = 240;  // past every effect's timed return, pools at size
+
+// The fight as it looks: N zombies of the real content walking in, every frame a few of them
+// hit (a glow fading on every sprite and a pea splat), and an explosion now and then, all
+// taken from and given back to their pools.
+void BM_LawnFightWithEffects(benchmark::State& state) {
+    const int zombieCount = static_cast<int>(state.range(0));
+    FrameLoop::Reset();
+    lawnkeep::RegisterContentTypes();
+    engine::AssetStore& store = engine::AssetStore::Initialize(LAWNKEEP_BENCH_CONTENT_DIR);
+    GameObject* prefab = store.Load<GameObject>("Prefabs/Zombies/NormalZombie");
+    if (prefab == nullptr) {
+        state.SkipWithError("no zombie in the content");
+        return;
+    }
+    prefab->GetComponent<lawnkeep::BaseZombie>()->hitPoints = 1 << 30;  // hits never kill
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    eye->AddComponent<engine::Camera>()->SetOrthographicSize(4.0f);
+    auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
+    auto* pools = GameObject::Create("Pools")->AddComponent<lawnkeep::ObjectPoolManager>();
+    auto* effects = GameObject::Create("Effects")->AddComponent<lawnkeep::EffectManager>();
+    auto* glow = GameObject::Create("Shaders")->AddComponent<lawnkeep::ShaderManager>();
+    FrameLoop::Step();
+    if (!effects->HasEffect("pea_splat") || !effects->HasEffect("explosion")) {
+        state.SkipWithError("the content lacks the fight's effects");
+        return;
+    }
+
+    pools->CreatePool(prefab, zombieCount, zombieCount, 0, true);
+    std::vector<lawnkeep::BaseZombie*> zombies;
+    for (int i = 0; i < zombieCount; ++i) {
+        GameObject* zombie = pools->GetObjectFromPool(prefab);
+        const engine::Vector2 lane = grid->GridToWorldPosition({8, i % grid->rows});
+        zombie->transform()->SetPosition({lane.x, lane.y, 0.0f});
+        auto* behaviour = zombie->GetComponent<lawnkeep::BaseZombie>();
+        behaviour->ResetZombie();
+        zombies.push_back(behaviour);
+    }
+
+    int frameNumber = 0;
+    auto frame = [&] {
+        for (int hit = 0; hit < kHitsPerFrame; ++hit) {
+            lawnkeep::BaseZombie* zombie =
+                zombies[static_cast<size_t>((frameNumber * kHitsPerFrame + hit) % zombieCount)];
+            zombie->TakeDamage(1, true);
+            effects->PlayEffect("pea_splat", zombie->GetEffectMountPosition());
+        }
+        if (frameNumber % kFramesPerExplosion == 0) {
+            const engine::Vector2 cell = grid->GridToWorldPosition(
+                {frameNumber / kFramesPerExplosion % grid->columns, frameNumber % grid->rows});
+            effects->PlayExplosion({cell.x, cell.y, 0.0f});
+        }
+        ++frameNumber;
+        FrameLoop::Step();
+        // Walkers that reached the house side start again at the far end.
+        for (lawnkeep::BaseZombie* zombie : zombies) {
+            engine::Vector3 p = zombie->transform()->position();
+            if (p.x < grid->GridToWorldPosition({2, 0}).x) {
+                zombie->transform()->SetPosition({grid->GridToWorldPosition({8, 0}).x, p.y, p.z});
+            }
+        }
+    };
+    for (int i = 0; i < kEffectWarmupFrames; ++i) {
+        frame();
+    }
+    lawnkeep::bench::MeasureFrames(state, zombieCount, frame, "ns_per_zombie");
+    state.counters["glowing_sprites"] = static_cast<double>(glow->activeMaterialEffectCount());
+    state.counters["particle_systems"] =
+        static_cast<double>(engine::FindObjectsOfType<engine::ParticleSystem>().size());
+    FrameLoop::Reset();
+    engine::AssetStore::Shutdown();
+}
+BENCHMARK(BM_LawnFightWithEffects)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,10 +13,40 @@ namespace {
 // Glow intensity 4 adds the full glow colour once; higher values add it again, up to 4 times.
 constexpr float kGlowPerIntensity = 0.25f;
 constexpr int kMaxGlowPasses = 4;
+// The edge glow: "_EdgeGlow" 8 with "_EdgeThreshold" 0.5 rims the shape 2.4 points wide.
+constexpr float kEdgePointsPerGlow = 0.6f;
+constexpr int kEdgeDirections = 8;
+
+float GlowStrength(const Material& material) {
+    return material.GetFloat("_GlowIntensity") * kGlowPerIntensity *
+           material.GetColor("_GlowColor").a;
+}
+
+// A rim of the glow colour just outside the shape: its silhouette shifted all round, drawn
+// before the sprite so the sprite covers all of it but the rim. Nothing at intensity 0.
+void AddEdgeGlow(const Material& material, DrawCommand command, DrawList& out) {
+    const Color glow = material.GetColor("_GlowColor");
+    const float width = material.GetFloat("_EdgeGlow") *
+                        (1.0f - std::clamp(material.GetFloat("_EdgeThreshold"), 0.0f, 1.0f)) *
+                        kEdgePointsPerGlow;
+    const float alpha = std::min(GlowStrength(material), 1.0f) * command.color.a;
+    if (width <= 0.0f || alpha <= 0.0f) {
+        return;
+    }
+    command.silhouette = true;
+    command.color = {glow.r, glow.g, glow.b, alpha};
+    const Rect at = command.dest;
+    for (int i = 0; i < kEdgeDirections; ++i) {
+        const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kEdgeDirections;
+        command.dest = {at.x + width * std::cos(angle), at.y + width * std::sin(angle), at.width,
+                        at.height};
+        out.Add(command);
+    }
+}
 
 void AddGlowPasses(const Material& material, DrawCommand command, DrawList& out) {
     Color glow = material.GetColor("_GlowColor");
-    float strength = material.GetFloat("_GlowIntensity") * kGlowPerIntensity * glow.a;
+    float strength = GlowStrength(material);
     command.blend = BlendMode::Additive;
     command.silhouette = true;
     for (int pass = 0; pass < kMaxGlowPasses && strength > 0.0f; ++pass) {
@@ -81,8 +111,12 @@ void SpriteRenderer::Draw(const Camera& camera, DrawList& out) const {
     if (!bounds.Overlaps(view)) {
         return;
     }
+    const bool glows = material_->shader()->kind() == ShaderKind::Glow;
+    if (glows) {
+        AddEdgeGlow(*material_, command, out);
+    }
     out.Add(command);
-    if (material_->shader()->kind() == ShaderKind::Glow) {
+    if (glows) {
         AddGlowPasses(*material_, command, out);
     }
 }

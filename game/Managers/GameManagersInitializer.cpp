@@ -24,6 +24,7 @@ void GameManagersInitializer::Awake() {
 void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
+    EnsureManagerExists(effectManager, "EffectManager");
     EnsureManagerExists(audioManager, "AudioManager");
     EnsureManagerExists(uiManager, "UIManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
@@ -55,6 +56,7 @@ void GameManagersInitializer::Reflect() {
     engine::Reflect<GameManagersInitializer>("GameManagersInitializer")
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
+        .Field("effectManager", &GameManagersInitializer::effectManager)
         .Field("audioManager", &GameManagersInitializer::audioManager)
         .Field("uiManager", &GameManagersInitializer::uiManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
@@ -25,10 +26,10 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, EffectManager, CardManager) join this list and InitializeManagers as
-    // they land.
+    // yet (BulletSplitter, CardManager) join this list and InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
+    engine::Handle<EffectManager> effectManager;
     engine::Handle<AudioManager> audioManager;
     engine::Handle<UIManager> uiManager;
     engine::Handle<ResourceManager> resourceManager;

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/EffectManager.h"
 
 namespace lawnkeep {
 
@@ -137,8 +138,9 @@ bool GridManager::PlacePlant(GridPosition position, GameObject* plant) {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlaySFX("plant", 1.0f);
     }
-    // EffectManager::Instance()->PlayEffect("rock", position, no rotation, no parent, true, 2.0f)
-    // once effects exist.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect("rock", plant->transform()->position(), 0.0f, nullptr, true, 2.0f);
+    }
     Log::Info("植物 {0} 放置在格子 {1}", plant->name(), position);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/UIManager.h"
@@ -419,12 +420,14 @@ void LevelManager::CleanupAllGameObjects() {
     if (debugMode) {
         Log::Info("清理了 {0} 个子弹", bullets.size());
     }
-    // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects(),
-    // then the UI cleanup below, then the seed bank's ClearAllCardSlots() with the debug line
-    // "已清理卡槽中的所有卡牌".
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ClearAllActiveEffects();
+    }
     if (UIManager* ui = UIManager::Instance()) {
         ui->ClearTemporaryUI();
     }
+    // Once it lands, when it has an instance: the seed bank's ClearAllCardSlots() with the debug
+    // line "已清理卡槽中的所有卡牌".
 }
 
 void LevelManager::DecreaseLiveZombiesCount() {

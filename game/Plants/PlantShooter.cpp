@@ -10,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/ProjectileManager.h"
 #include "game/Plants/BasePlant.h"
 
@@ -185,8 +186,10 @@ void PlantShooter::Shoot() {
         audio != nullptr && !shootSoundName.empty()) {
         audio->PlaySFX(shootSoundName, 1.0f);
     }
-    // EffectManager::Instance()->PlayEffect(shootEffectName, shootPoint position and rotation,
-    // no parent, true, 2.0f) with enableShootEffect and a name, once effects exist.
+    EffectManager* effects = EffectManager::Instance();
+    if (enableShootEffect && !shootEffectName.empty() && effects != nullptr) {
+        effects->PlayEffect(shootEffectName, muzzle, shootPoint->rotation(), nullptr, true, 2.0f);
+    }
 }
 
 int32_t PlantShooter::ShotgunProjectileCount() const {

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Renderer.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Zombies/BaseZombie.h"
@@ -101,8 +102,12 @@ void PotatoMine::Explode() {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlaySFX(explosionSoundName, 1.0f);
     }
-    // EffectManager::Instance()->PlayEffect(explosionEffectKey, position + effectOffset, no
-    // rotation, no parent, false, EFFECT_TIME) when the key is set, once effects exist.
+    EffectManager* effects = EffectManager::Instance();
+    if (effects != nullptr && !explosionEffectKey.empty()) {
+        // Not given back on a timer: its particles end by themselves, and clean-up clears it.
+        effects->PlayEffect(explosionEffectKey, transform()->position() + effectOffset, 0.0f,
+                            nullptr, false, EFFECT_TIME);
+    }
     DamageZombiesInRange();
     if (GridManager* grid = GridManager::Instance()) {
         const GridPosition cell = grid->WorldToGridPosition(transform()->position());

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Shared/DamageRounding.h"
 #include "game/Zombies/BaseZombie.h"
@@ -73,8 +74,7 @@ void Projectile::OnTriggerEnter2D(Collider2D* other) {
     if (causeSlow) {
         ApplySlowEffect(zombie);
     }
-    // EffectManager::Instance()->PlayEffect(hitEffectName, position, no rotation, no parent,
-    // true, 2.0f) with a name, once effects exist.
+    PlayHitEffect(hitPosition);
     PlayHitSound();
     if (enableAreaDamage) {
         ApplyAreaDamage(hitPosition);
@@ -142,9 +142,21 @@ void Projectile::ApplySlowEffect(BaseZombie* zombie) {
         return;
     }
     zombie->ApplySlowEffect(slowFactor, slowDuration, slowEffectColor);
-    // With useSlowEffect and a slowEffectKey, EffectManager::Instance() runs the slow effect's
-    // routine for the zombie (play at its effect mount, wait slowDuration, give it back), once
-    // effects exist: never this bullet, which is pooled before the slow ends.
+    if (!useSlowEffect || slowEffectKey.empty()) {
+        return;
+    }
+    // The effect service gives it back after the slow: this bullet is pooled long before.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect(slowEffectKey, zombie->GetEffectMountPosition(), 0.0f,
+                            zombie->effectMount.Get(), true, slowDuration);
+    }
+}
+
+void Projectile::PlayHitEffect(const Vector3& at) {
+    EffectManager* effects = EffectManager::Instance();
+    if (!hitEffectName.empty() && effects != nullptr) {
+        effects->PlayEffect(hitEffectName, at, 0.0f, nullptr, true, 2.0f);
+    }
 }
 
 void Projectile::RecycleProjectile() {

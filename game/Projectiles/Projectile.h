@@ -91,6 +91,7 @@ protected:
     virtual void ApplySlowEffect(BaseZombie* zombie);
     void PlayHitSound() const;
     void PlayAreaSound() const;
+    void PlayHitEffect(const engine::Vector3& at);
 
     engine::Handle<engine::Rigidbody2D> rb_;
     float spawnTime_ = 0.0f;

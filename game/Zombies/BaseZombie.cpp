@@ -9,7 +9,9 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
 
@@ -203,8 +205,10 @@ void BaseZombie::DestroyArmor() {
     if (AudioManager* audio = AudioManager::Instance(); audio != nullptr && useArmorBreakSound) {
         audio->PlaySFX(armorBreakSoundName, 1.0f);
     }
-    // EffectManager::Instance()->PlayEffect(armorBreakEffectName, GetArmorMountPosition(),
-    // no rotation, no parent, true, 2.0f) once effects exist.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect(armorBreakEffectName, GetArmorMountPosition(), 0.0f, nullptr, true,
+                            2.0f);
+    }
     GiveBack(piece);
     ForgetArmor();
 }
@@ -223,9 +227,19 @@ bool BaseZombie::TakeExplosionDamage(int32_t damageAmount) {
 }
 
 void BaseZombie::ApplyHitGlowEffect() {
-    // ShaderManager::Instance()->ApplyGlowEffect(gameObject(), hitGlowColor, hitGlowIntensity,
-    // hitGlowDuration, hitGlowTransition) once glow exists; until then it is always missing.
-    engine::Log::Warning("ShaderManager不存在，无法应用受击发光效果");
+    ShaderManager* glow = ShaderManager::Instance();
+    if (glow == nullptr) {
+        engine::Log::Warning("ShaderManager不存在，无法应用受击发光效果");
+        return;
+    }
+    glow->ApplyGlowEffectWithTransition(gameObject(), hitGlowColor, hitGlowIntensity,
+                                        hitGlowDuration, hitGlowTransition);
+}
+
+void BaseZombie::RemoveGlow() {
+    if (ShaderManager* glow = ShaderManager::Instance()) {
+        glow->RemoveAllMaterialEffects(gameObject());
+    }
 }
 
 void BaseZombie::ApplySlowEffect(float slowFactor, float duration, Color effectColor) {
@@ -291,7 +305,7 @@ void BaseZombie::Die() {
     }
     SetRenderersWhite();
     isSlowed_ = false;
-    // ShaderManager::Instance()->RemoveAllEffects(gameObject()) once glow exists.
+    RemoveGlow();
     if (armorType != ArmorType::None && currentArmorObject_) {
         DestroyArmor();
     }
@@ -336,7 +350,7 @@ void BaseZombie::ResetZombie() {
             SetupArmor();
         }
     }
-    // ShaderManager::Instance()->RemoveAllEffects(gameObject()) once glow exists.
+    RemoveGlow();
     SetColliderEnabled(true);
     if (animator != nullptr) {
         animator->SetBool(ATTACK_PARAMETER, false);
@@ -353,7 +367,7 @@ void BaseZombie::RecycleZombie() {
     isDead_ = true;
     StopAllCoroutines();
     slowEffectCoroutine_ = {};
-    // ShaderManager::Instance()->RemoveAllEffects(gameObject()) once glow exists.
+    RemoveGlow();
     if (armorType != ArmorType::None) {
         if (GameObject* piece = currentArmorObject_.Get()) {
             GiveBack(piece);

@@ -156,6 +156,8 @@ private:
 
     void RefreshSpriteRenderers();
     void SetRenderersWhite();
+    // Puts every sprite's own material back, so a pooled zombie never comes back glowing.
+    void RemoveGlow();
     void StopSlowEffect();
     void SetColliderEnabled(bool enabled);
     void StopAttacking();

@@ -145,6 +145,24 @@ TEST_F(ValidateTest, WarningsAreShownButDoNotFail) {
         << run.errors;
 }
 
+TEST_F(ValidateTest, AnEffectNamedWithoutATemplateIsRefusedByTheFieldThatNamesIt) {
+    Write("Prefabs/Effects/Splat.json", R"({"name": "Splat", "components": []})");
+    Write("Prefabs/Projectiles/Dart.json",
+          R"({"name": "Dart", "components": [{"type": "Projectile", "hitEffectName": "SPLAT"}]})");
+    EXPECT_EQ(0, Validate().exitCode) << "names match whatever their case";
+
+    Write("Prefabs/Projectiles/Spit.json",
+          R"({"name": "Spit", "components": [{"type": "Projectile", "hitEffectName": "goo",
+              "useSlowEffect": false, "slowEffectKey": "ice"}]})");
+    const Validation run = Validate();
+    EXPECT_EQ(2, run.exitCode) << run.errors;
+    EXPECT_EQ(1u, Count(run.errors,
+                        "Prefabs/Projectiles/Spit.json: Projectile.hitEffectName: "
+                        "no effect template \"goo\" in Prefabs/Effects\n"))
+        << run.errors;
+    EXPECT_EQ(std::string::npos, run.errors.find("\"ice\"")) << "a slow effect switched off";
+}
+
 // A designer checks the source folder before building: its SVG art stands for the PNGs.
 TEST_F(ValidateTest, TheSourceFolderPassesWithItsSvgArt) {
     const Validation run = Validate(LAWNKEEP_SOURCE_CONTENT_DIR);

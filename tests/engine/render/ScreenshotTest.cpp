@@ -140,7 +140,10 @@ TEST_F(ScreenshotTest, GlowAddsItsColourOverTheSpriteAndVanishesAtZero) {
     glow->SetFloat("_GlowIntensity", 4.0f);
     ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
     ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
-    ExpectColour({0, 0, 255}, Picture(file).At(160 - 20, 120));  // only where the sprite is
+    // The square ends 18 pixels left of the centre; its rim of the glow colour runs 2.4
+    // pixels beyond, and nothing further.
+    ExpectColour({0, 255, 0}, Picture(file).At(160 - 19, 120));
+    ExpectColour({0, 0, 255}, Picture(file).At(160 - 22, 120));
 }
 
 TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -114,6 +116,7 @@ TEST_F(SpriteRendererTest, NothingIsDrawnWithoutAVisibleSprite) {
 TEST_F(SpriteRendererTest, GlowAddsTintedAdditivePassesScaledByIntensity) {
     auto glow = std::make_shared<Material>(Shader::Find(Shader::kGlow));
     glow->SetColor("_GlowColor", {1, 0, 0, 1});
+    glow->SetFloat("_EdgeGlow", 0.0f);  // the fill alone
     renderer_->SetMaterial(glow);
 
     glow->SetFloat("_GlowIntensity", 0.0f);
@@ -138,6 +141,40 @@ TEST_F(SpriteRendererTest, GlowAddsTintedAdditivePassesScaledByIntensity) {
     renderer_->SetMaterial(nullptr);
     EXPECT_EQ(Material::DefaultSprite(), renderer_->material());
     EXPECT_EQ(1u, Draw().size());
+}
+
+TEST_F(SpriteRendererTest, TheEdgeGlowRimsTheShapeBehindTheSprite) {
+    auto glow = std::make_shared<Material>(Shader::Find(Shader::kGlow));
+    glow->SetColor("_GlowColor", {1, 0.5f, 0.5f, 1});
+    renderer_->SetMaterial(glow);
+    ASSERT_EQ(1u, Draw().size()) << "intensity 0 draws no rim either";
+
+    glow->SetFloat("_GlowIntensity", 2.0f);
+    const auto commands = Draw();
+    ASSERT_EQ(10u, commands.size()) << "eight rim copies, the sprite, one fill pass";
+    const DrawCommand& sprite = commands[8];
+    EXPECT_FALSE(sprite.silhouette);
+    for (size_t i = 0; i < 8; ++i) {
+        const DrawCommand& rim = commands[i];
+        EXPECT_TRUE(rim.silhouette);
+        EXPECT_EQ(BlendMode::Alpha, rim.blend);
+        EXPECT_FLOAT_EQ(0.5f, rim.color.a) << "as strong as the fill";
+        EXPECT_EQ(0.5f, rim.color.g);
+        const float dx = rim.dest.x - sprite.dest.x;
+        const float dy = rim.dest.y - sprite.dest.y;
+        EXPECT_NEAR(2.4f, std::hypot(dx, dy), 1e-4f) << "_EdgeGlow 8, _EdgeThreshold 0.5";
+    }
+
+    struct Case {
+        const char* property;
+        float value;
+    };
+    for (const Case& c : {Case{"_EdgeGlow", 0.0f}, Case{"_EdgeThreshold", 1.0f}}) {
+        glow->SetFloat("_EdgeGlow", 8.0f);
+        glow->SetFloat("_EdgeThreshold", 0.5f);
+        glow->SetFloat(c.property, c.value);
+        EXPECT_EQ(2u, Draw().size()) << c.property << ": no rim";
+    }
 }
 
 TEST_F(SpriteRendererTest, ACloneKeepsARunTimeSpriteAlive) {

@@ -26,9 +26,10 @@ using lawnkeep::ObjectPoolManager;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// What the audio service and then the UI manager log on creation with no clips to load and the
-// game manager in place, each followed by the bootstrap's line.
-const std::vector<std::string> kAudioAndUiCreated = {"自动创建音乐播放器",
+// What the effect service, the audio service and then the UI manager log on creation with no clips
+// to load and the game manager in place, each followed by the bootstrap's line.
+const std::vector<std::string> kAudioAndUiCreated = {"已创建 EffectManager 管理器实例",
+                                                     "自动创建音乐播放器",
                                                      "自动创建音效播放器",
                                                      "自动创建UI音效播放器",
                                                      "开始加载音频资源...",
@@ -63,15 +64,16 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 8);
+    ASSERT_EQ(root->childCount(), 9);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
-    EXPECT_EQ(root->GetChild(2)->name(), "AudioManager");
-    EXPECT_EQ(root->GetChild(3)->name(), "UIManager");
-    EXPECT_EQ(root->GetChild(4)->name(), "ResourceManager");
-    EXPECT_EQ(root->GetChild(5)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(6)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(7)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(2)->name(), "EffectManager");
+    EXPECT_EQ(root->GetChild(3)->name(), "AudioManager");
+    EXPECT_EQ(root->GetChild(4)->name(), "UIManager");
+    EXPECT_EQ(root->GetChild(5)->name(), "ResourceManager");
+    EXPECT_EQ(root->GetChild(6)->name(), "PlantManager");
+    EXPECT_EQ(root->GetChild(7)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(8)->name(), "ZombieManager");
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
     EXPECT_THAT(log.Messages(LogLevel::Info),
@@ -90,7 +92,7 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 7);  // all but the game manager
+    EXPECT_EQ(bootstrap->transform()->childCount(), 8);  // all but the game manager
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
                     {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例"},
@@ -111,7 +113,7 @@ TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDupl
     EXPECT_EQ(bootstrap->uiManager.Get(), ui);
     EXPECT_EQ(lawnkeep::UIManager::Instance(), ui);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 7);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 8);
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -140,7 +142,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 8);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 9);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {

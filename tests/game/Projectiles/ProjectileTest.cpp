@@ -11,13 +11,19 @@
 #include "engine/core/Handle.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/AssetStore.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Zombies/BaseZombie.h"
+#include "tests/engine/data/ContentFolder.h"
 #include "tests/game/support/ZombieTestScene.h"
 
 namespace lawnkeep {
@@ -26,6 +32,7 @@ namespace {
 using engine::FrameLoop;
 using engine::GameObject;
 using engine::LayerMask;
+using engine::ParticleSystem;
 using engine::Rigidbody2D;
 using engine::Vector2;
 
@@ -223,6 +230,52 @@ TEST_F(ProjectileTest, ASlowingBulletSlowsTheZombieForItsDuration) {
         EXPECT_FLOAT_EQ(target->animator()->speed(), 1.0f);
         target->RecycleZombie();
     }
+}
+
+// Effects of a hit: the splat where the bullet hit, and the slow's effect on the zombie for as
+// long as the slow lasts, though the bullet went back to its pool at the hit.
+TEST_F(ProjectileTest, AHitSplatsAndASlowWearsItsEffectUntilTheSlowEnds) {
+    testing::ContentFolder content;
+    content.Write("Prefabs/Effects/Splat.json",
+                  R"({"name": "Splat", "components": [{"type": "ParticleSystem"}]})");
+    content.Write("Prefabs/Effects/Frost.json",
+                  R"({"name": "Frost", "components": [{"type": "ParticleSystem"}]})");
+    engine::RegisterRenderTypes();
+    engine::AssetStore::Initialize(content.root());
+    GameObject::Create("Effects")->AddComponent<EffectManager>();
+    FrameLoop::Step();  // prewarmed
+    bullet->hitEffectName = "splat";
+    bullet->causeSlow = true;
+    bullet->slowDuration = 1.0f;
+    bullet->useSlowEffect = true;
+    bullet->slowEffectKey = "FROST";
+    BaseZombie* target = Spawn({1.0f, 0.0f});
+    Projectile* shot = Fire({0.0f, 0.0f});
+
+    RunSeconds(0.2f);
+    ASSERT_FALSE(InFlight(*shot));
+    const auto playing = [](const char* name) {
+        for (ParticleSystem* system : engine::FindObjectsOfType<ParticleSystem>()) {
+            if (system->gameObject()->name() == name) {
+                return system->gameObject();
+            }
+        }
+        return static_cast<GameObject*>(nullptr);
+    };
+    GameObject* splat = playing("Splat");
+    GameObject* frost = playing("Frost");
+    ASSERT_NE(splat, nullptr);
+    ASSERT_NE(frost, nullptr);
+    EXPECT_NEAR(splat->transform()->position().x, 0.7f, 0.15f) << "where the bullet hit";
+    EXPECT_EQ(frost->transform()->parent(), target->effectMount.Get());
+
+    RunSeconds(0.9f);
+    EXPECT_FALSE(target->IsSlowed());
+    EXPECT_EQ(playing("Frost"), nullptr) << "the slow's effect went with the slow";
+    EXPECT_NE(playing("Splat"), nullptr);
+    RunSeconds(1.0f);
+    EXPECT_EQ(playing("Splat"), nullptr);
+    engine::AssetStore::Shutdown();
 }
 
 struct AreaCase {

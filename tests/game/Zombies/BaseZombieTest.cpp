@@ -7,6 +7,8 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "tests/game/support/ZombieTestScene.h"
 
 namespace lawnkeep {
@@ -153,6 +155,48 @@ TEST_F(BaseZombieTest, EveryHitAsksForTheGlow) {
     z->TakeDamage(95, false);  // through it
     EXPECT_EQ(log.Messages(LogLevel::Warning),
               std::vector<std::string>(2, "ShaderManager不存在，无法应用受击发光效果"));
+}
+
+TEST_F(BaseZombieTest, AHitGlowsAndFadesBackToTheOwnMaterials) {
+    GameObject::Create("Shaders")->AddComponent<ShaderManager>();
+    BaseZombie* z = Spawn({5.0f, 2.0f});
+    LogCapture log;
+    z->TakeDamage(10, false);
+    for (engine::SpriteRenderer* renderer : Renderers(*z)) {
+        EXPECT_EQ(renderer->material()->shader()->kind(), engine::ShaderKind::Glow);
+    }
+    RunSeconds(z->hitGlowDuration + 0.05f);
+    for (engine::SpriteRenderer* renderer : Renderers(*z)) {
+        EXPECT_EQ(renderer->material(), engine::Material::DefaultSprite());
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Dying, recycling and resetting all end a glow that is still fading.
+TEST_F(BaseZombieTest, AZombieLeavingMidGlowGetsItsOwnMaterialsBack) {
+    struct Case {
+        const char* name;
+        void (*leave)(BaseZombie&);
+    };
+    const std::vector<Case> cases{
+        {"dies", [](BaseZombie& z) { z.TakeDamage(500, false); }},
+        {"is recycled", [](BaseZombie& z) { z.RecycleZombie(); }},
+        {"is reset", [](BaseZombie& z) { z.ResetZombie(); }},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        auto* glow = GameObject::Create("Shaders")->AddComponent<ShaderManager>();
+        BaseZombie* z = Spawn({5.0f, 2.0f});
+        z->TakeDamage(10, false);
+        RunSeconds(0.03f);  // fading in
+        c.leave(*z);
+        for (engine::SpriteRenderer* renderer :
+             z->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+            EXPECT_EQ(renderer->material(), engine::Material::DefaultSprite()) << c.name;
+        }
+        EXPECT_EQ(glow->activeMaterialEffectCount(), 0u) << c.name;
+    }
 }
 
 TEST_F(BaseZombieTest, ExplosionsIgnoreArmourAndChar) {

@@ -1,0 +1,240 @@
+#include "game/Managers/EffectManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
+#include "engine/data/AssetStore.h"
+#include "engine/data/Reflect.h"
+#include "game/Managers/ObjectPoolManager.h"
+
+namespace lawnkeep {
+
+using engine::GameObject;
+using engine::Log;
+using engine::ParticleSystem;
+
+namespace {
+
+constexpr int kPoolServiceRetries = 10;
+constexpr float kPoolServiceRetryDelay = 0.1f;
+// Room for the effects of a busy fight before the list has to grow.
+constexpr size_t kPendingReturnsReserve = 256;
+
+// ASCII only: bytes of other scripts pass unchanged.
+void AssignLowerCase(std::string& out, std::string_view text) {
+    out.assign(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+}
+
+}  // namespace
+
+void EffectManager::Awake() {
+    if (!ClaimInstance()) {
+        return;
+    }
+    effectPrefabs_.clear();
+    pendingReturns_.reserve(kPendingReturnsReserve);
+    LoadEffectPrefabs();
+}
+
+void EffectManager::Start() {
+    StartCoroutine(WaitForObjectPoolManager());
+}
+
+void EffectManager::OnDestroy() {
+    effectPrefabs_.clear();
+    pendingReturns_.clear();
+}
+
+void EffectManager::LoadEffectPrefabs() {
+    if (debugMode) {
+        Log::Info("开始加载特效资源...");
+    }
+    engine::AssetStore* store = engine::AssetStore::Main();
+    if (store == nullptr) {
+        Log::Error(std::string("无法加载特效预制体: 资源库不可用 ") + EFFECTS_PATH);
+        return;
+    }
+    const std::vector<GameObject*> loaded = store->LoadAll<GameObject>(EFFECTS_PATH);
+    if (debugMode) {
+        Log::Info("从 {0} 加载特效预制体: {1} 个", EFFECTS_PATH, loaded.size());
+    }
+    for (GameObject* prefab : loaded) {
+        if (prefab == nullptr || prefab->IsDestroyed()) {
+            continue;
+        }
+        std::string key;
+        AssignLowerCase(key, prefab->name());
+        if (effectPrefabs_.count(key) != 0) {
+            Log::Warning("特效 " + key + " 已存在，跳过重复项");
+            continue;
+        }
+        if (debugMode) {
+            Log::Info("加载特效: " + key);
+        }
+        effectPrefabs_.emplace(std::move(key), prefab);
+    }
+}
+
+engine::Routine EffectManager::WaitForObjectPoolManager() {
+    for (int tries = 0; tries < kPoolServiceRetries && ObjectPoolManager::Instance() == nullptr;
+         ++tries) {
+        co_await engine::WaitForSeconds{kPoolServiceRetryDelay};
+    }
+    if (ObjectPoolManager::Instance() == nullptr) {
+        Log::Warning("EffectManager无法找到ObjectPoolManager实例");
+        co_return;
+    }
+    PrewarmPools();
+    if (debugMode) {
+        Log::Info("EffectManager成功连接到ObjectPoolManager");
+    }
+}
+
+void EffectManager::PrewarmPools() {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        Log::Warning("无法预热特效对象池: ObjectPoolManager不可用");
+        return;
+    }
+    for (const auto& entry : effectPrefabs_) {
+        if (GameObject* prefab = entry.second.Get()) {
+            // The pool service's default maximum and growth step.
+            pools->CreatePool(prefab, PREWARM_SIZE, 0, 0, true);
+        }
+    }
+    if (debugMode) {
+        Log::Info("已为 {0} 种特效预热对象池", effectPrefabs_.size());
+    }
+}
+
+bool EffectManager::HasEffect(std::string_view effectName) const {
+    std::string key;
+    AssignLowerCase(key, effectName);
+    return effectPrefabs_.count(key) != 0;
+}
+
+GameObject* EffectManager::PlayEffect(std::string_view effectName, const engine::Vector3& position,
+                                      float rotation, engine::Transform* parent, bool autoDestroy,
+                                      float destroyTime) {
+    AssignLowerCase(keyScratch_, effectName);
+    const auto entry = effectPrefabs_.find(keyScratch_);
+    if (entry == effectPrefabs_.end() || !entry->second) {
+        Log::Warning("特效 " + keyScratch_ + " 不存在");
+        return nullptr;
+    }
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        Log::Warning("无法播放特效 " + keyScratch_ + ": ObjectPoolManager不可用");
+        return nullptr;
+    }
+    GameObject* effect = pools->GetObjectFromPool(entry->second.Get());
+    if (effect == nullptr) {
+        Log::Error("无法从对象池获取特效 " + keyScratch_);
+        return nullptr;
+    }
+    effect->transform()->SetPosition(position);
+    effect->transform()->SetRotation(rotation);
+    if (parent != nullptr) {
+        effect->transform()->SetParent(parent, true);
+    }
+    effect->SetActive(true);
+    PlayParticles(effect);
+    if (autoDestroy) {
+        pendingReturns_.push_back({effect, engine::Time::timeAsDouble() + destroyTime});
+    }
+    return effect;
+}
+
+GameObject* EffectManager::PlayExplosion(const engine::Vector3& position) {
+    return PlayEffect("explosion", position);
+}
+
+GameObject* EffectManager::PlayGlowEffect(const engine::Vector3& position) {
+    return PlayEffect("glow", position);
+}
+
+GameObject* EffectManager::PlaySmokeEffect(const engine::Vector3& position) {
+    return PlayEffect("smoke", position);
+}
+
+void EffectManager::PlayParticles(GameObject* effect) {
+    particleScratch_.clear();
+    effect->GetComponentsInChildren(particleScratch_);
+    for (ParticleSystem* system : particleScratch_) {
+        system->Play();
+    }
+}
+
+void EffectManager::Update() {
+    ReturnDueEffects();
+}
+
+// Like a timed routine per effect: an effect still active when its time is up goes back, even
+// if it went back and was handed out again in between.
+void EffectManager::ReturnDueEffects() {
+    const double now = engine::Time::timeAsDouble();
+    for (size_t i = 0; i < pendingReturns_.size();) {
+        if (pendingReturns_[i].dueTime > now) {
+            ++i;
+            continue;
+        }
+        GameObject* effect = pendingReturns_[i].effect.Get();
+        pendingReturns_[i] = std::move(pendingReturns_.back());
+        pendingReturns_.pop_back();
+        if (effect != nullptr && effect->activeSelf()) {
+            ReturnEffectToPool(effect);
+        }
+    }
+}
+
+void EffectManager::ReturnEffectToPool(GameObject* effect) {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (effect == nullptr || effect->IsDestroyed() || pools == nullptr) {
+        return;
+    }
+    // Inactive means already back: queued twice, one object would be handed out twice.
+    if (!effect->activeSelf()) {
+        return;
+    }
+    particleScratch_.clear();
+    effect->GetComponentsInChildren(particleScratch_, true);
+    for (ParticleSystem* system : particleScratch_) {
+        system->Stop();
+    }
+    pools->ReturnObjectToPool(effect);
+}
+
+void EffectManager::ClearAllActiveEffects() {
+    std::vector<GameObject*> roots;
+    for (ParticleSystem* system : engine::FindObjectsOfType<ParticleSystem>()) {
+        engine::Transform* at = system->transform();
+        while (at->parent() != nullptr &&
+               at->parent()->gameObject()->GetComponent<ParticleSystem>() != nullptr) {
+            at = at->parent();
+        }
+        GameObject* root = at->gameObject();
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) {
+            roots.push_back(root);
+        }
+    }
+    for (GameObject* root : roots) {
+        ReturnEffectToPool(root);
+    }
+    if (debugMode) {
+        Log::Info("已清除 {0} 个活跃特效", roots.size());
+    }
+}
+
+void EffectManager::Reflect() {
+    engine::Reflect<EffectManager>("EffectManager").Field("debugMode", &EffectManager::debugMode);
+}
+
+}  // namespace lawnkeep
