@@ -2,15 +2,12 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "game/Collectibles/SunlightGenerator.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
-#include "game/Managers/PlantManager.h"
-#include "game/UI/SeedBank.h"
 
 namespace lawnkeep {
 
@@ -38,11 +35,10 @@ void LevelLauncher::InstallSystem() {
         return;
     }
     installed_ = true;
-    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending,
-                                 [] {
-                                     pendingLevel_ = 0;
-                                     startFailed_ = false;
-                                 });
+    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending, [] {
+        pendingLevel_ = 0;
+        startFailed_ = false;
+    });
 }
 
 void LevelLauncher::StepPending() {
@@ -64,32 +60,19 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         Log::Error("lawnkeep: level {0} cannot be started", levelIndex);
         return false;
     }
-    levels->StartGame();
-    FillSeedBank();
-    // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
-    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
-        sun->StartGenerator();
+    // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands (StartGame's
+    // OnLevelStart then opens it); until then the launcher hands over to the seed selection.
+    CardManager* cards = CardManager::Instance();
+    if (cards == nullptr) {
+        Log::Error("lawnkeep: level {0} has no seed selection", levelIndex);
+        return false;
     }
+    cards->OnShowChoosePlantsPanel();
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
     if (speed != 1.0f) {
         engine::Time::SetTimeScale(speed);
     }
     return true;
-}
-
-// The seed selection will fill the bank; until it exists the unlocked plants go in, in
-// catalogue order, as many as there are slots.
-void LevelLauncher::FillSeedBank() {
-    SeedBank* bank = SeedBank::Instance();
-    const PlantManager* plants = PlantManager::Instance();
-    if (bank == nullptr || plants == nullptr) {
-        return;
-    }
-    for (const PlantManager::PlantData* plant : plants->GetUnlockedPlants()) {
-        if (bank->IsFull() || bank->AddCard(plant->plantId) == nullptr) {
-            return;
-        }
-    }
 }
 
 }  // namespace lawnkeep

@@ -3,6 +3,7 @@
 #include "game/Collectibles/Sunlight.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
 #include "game/Managers/GridManager.h"
@@ -21,7 +22,6 @@
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
-#include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
 #include "game/UI/SunCounter.h"
 #include "game/Zombies/BaseZombie.h"
@@ -35,6 +35,7 @@ void RegisterGameTypes() {
     ObjectPoolManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
+    CardManager::Reflect();
     Sunlight::Reflect();
     SunlightGenerator::Reflect();
     GameManagersInitializer::Reflect();
@@ -52,7 +53,6 @@ void RegisterGameTypes() {
     LevelManager::Reflect();
     MapManager::Reflect();
     SeedCard::Reflect();
-    SeedBank::Reflect();
     SunCounter::Reflect();
 }
 

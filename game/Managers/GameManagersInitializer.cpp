@@ -26,6 +26,7 @@ void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
     EnsureManagerExists(plantManager, "PlantManager");
+    EnsureManagerExists(cardManager, "CardManager");
     EnsureManagerExists(projectileManager, "ProjectileManager");
     EnsureManagerExists(zombieManager, "ZombieManager");
 }
@@ -53,6 +54,7 @@ void GameManagersInitializer::Reflect() {
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)
         .Field("plantManager", &GameManagersInitializer::plantManager)
+        .Field("cardManager", &GameManagersInitializer::cardManager)
         .Field("projectileManager", &GameManagersInitializer::projectileManager)
         .Field("zombieManager", &GameManagersInitializer::zombieManager)
         .Field("gridManager", &GameManagersInitializer::gridManager);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
@@ -29,6 +30,7 @@ public:
     engine::Handle<ObjectPoolManager> objectPoolManager;
     engine::Handle<ResourceManager> resourceManager;
     engine::Handle<PlantManager> plantManager;
+    engine::Handle<CardManager> cardManager;
     engine::Handle<ProjectileManager> projectileManager;
     engine::Handle<ZombieManager> zombieManager;
     // The level scene's lawn, found if there is one; never created here.

@@ -11,6 +11,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ZombieManager.h"
@@ -129,6 +130,7 @@ std::vector<int32_t> LevelManager::CalculateZombiesPerWave(int32_t totalZombies,
 void LevelManager::ResetLevelState() {
     currentWave_ = 0;
     liveZombiesCount_ = 0;
+    runZombies_.clear();
     isSpawningWave_ = false;
     isGameActive_ = false;
     for (ZombieEndGameDetector* detector : engine::FindObjectsOfType<ZombieEndGameDetector>()) {
@@ -199,10 +201,13 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
         }
         // A failed spawn is not counted: the same slot is tried again after the wait.
         ZombieSpawner* spawner = Spawner();
-        if (spawner != nullptr && spawner->SpawnZombieAtRandomPoint(*kind) != nullptr) {
+        engine::GameObject* zombie =
+            spawner != nullptr ? spawner->SpawnZombieAtRandomPoint(*kind) : nullptr;
+        if (zombie != nullptr) {
             ++zombiesSpawned;
             ++totalZombiesSpawned_;
             ++liveZombiesCount_;
+            runZombies_.emplace_back(zombie);
             // UIManager: UpdateSpawnedZombies(1) and DecreaseRemainingZombies(1), once it lands.
             if (debugMode && zombiesSpawned % 10 == 0) {
                 Log::Info("波次 {0}：已生成 {1}/{2} 个僵尸", waveNumber, zombiesSpawned,
@@ -279,6 +284,7 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
     if (spawned != nullptr) {
         ++totalZombiesSpawned_;
         ++liveZombiesCount_;
+        runZombies_.emplace_back(spawned);
         if (debugMode) {
             Log::Info("成功在第 {0} 行生成Boss: {1}", row, entry.bossZombieKey);
         }
@@ -395,12 +401,24 @@ void LevelManager::CleanupAllGameObjects() {
     if (debugMode) {
         Log::Info("清理了 {0} 个子弹", bullets.size());
     }
-    // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects(),
-    // UIManager::ClearTemporaryUI(), and the seed bank's ClearAllCardSlots() with the debug line
-    // "已清理卡槽中的所有卡牌".
+    // Once they land, each when it has an instance: EffectManager::ClearAllActiveEffects() and
+    // UIManager::ClearTemporaryUI().
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->ClearAllCardSlots();
+        if (debugMode) {
+            Log::Info("已清理卡槽中的所有卡牌");
+        }
+    }
 }
 
-void LevelManager::DecreaseLiveZombiesCount() {
+void LevelManager::DecreaseLiveZombiesCount(const engine::GameObject* zombie) {
+    const auto found = std::find_if(
+        runZombies_.begin(), runZombies_.end(),
+        [zombie](const engine::Handle<engine::GameObject>& own) { return own == zombie; });
+    if (found == runZombies_.end()) {
+        return;
+    }
+    runZombies_.erase(found);
     liveZombiesCount_ = std::max(0, liveZombiesCount_ - 1);
 }
 

@@ -1,15 +1,17 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/ObjectQuery.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ResourceManager.h"
-#include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
 #include "game/UI/SunCounter.h"
 #include "tests/content/LevelSceneWorld.h"
@@ -21,26 +23,44 @@ using ResourceType = ResourceManager::ResourceType;
 
 class SeedBankContentTest : public testing::LevelSceneWorld {};
 
-TEST_F(SeedBankContentTest, EverySlotOfTheBankTakesACardOfTheShooter) {
-    SeedBank* bank = SeedBank::Instance();
-    ASSERT_NE(bank, nullptr);
-    ASSERT_EQ(bank->cardSlots.size(), 6u);
-    const PlantManager::PlantData* shooter = PlantManager::Instance()->GetPlantById("shooter");
-    ASSERT_NE(shooter, nullptr);
-    EXPECT_TRUE(shooter->unlocked);
-    EXPECT_NE(shooter->icon, nullptr);
-    EXPECT_NE(shooter->dragPrefab, nullptr);
-
-    for (size_t slot = 0; slot < bank->cardSlots.size(); ++slot) {
-        SCOPED_TRACE(slot);
-        ASSERT_TRUE(bank->cardSlots[slot]);
-        ASSERT_NE(bank->AddCard("shooter"), nullptr);
-    }
+// The scene's own seed selection, not a bare one made by the bootstrap, offers every unlocked
+// plant; a tapped card flies into the bank's first slot.
+TEST_F(SeedBankContentTest, TheSeedSelectionOffersTheUnlockedPlantsAndFillsTheBank) {
+    CardManager* cards = CardManager::Instance();
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->gameObject()->name(), "ChoosePlantsCanvas");
+    ASSERT_EQ(cards->cardSlots.size(), 6u);
+    ASSERT_TRUE(cards->startGameButton);
+    cards->OnShowChoosePlantsPanel();
     engine::FrameLoop::Step();
-    for (SeedCard* card : bank->Cards()) {
-        EXPECT_EQ(card->sunCostText->text(), "100");
-        EXPECT_EQ(card->iconImage->sprite(), shooter->icon);
+
+    std::vector<std::string> offered;
+    SeedCard* shooter = nullptr;
+    for (const auto& card : cards->GeneratedCards()) {
+        offered.push_back(card->GetPlantId());
+        if (card->GetPlantId() == "shooter") {
+            shooter = card.Get();
+        }
     }
+    std::vector<std::string> unlocked;
+    for (const PlantManager::PlantData* plant : PlantManager::Instance()->GetUnlockedPlants()) {
+        unlocked.push_back(plant->plantId);
+    }
+    EXPECT_THAT(offered, ::testing::UnorderedElementsAreArray(unlocked));
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_EQ(shooter->sunCostText->text(), "100");
+    EXPECT_EQ(shooter->iconImage->sprite(),
+              PlantManager::Instance()->GetPlantById("shooter")->icon);
+
+    shooter->OnPointerClick(engine::PointerEventData{});
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::FrameLoop::Step();
+    }
+    engine::Transform* slot = cards->cardSlots[0]->transform();
+    ASSERT_EQ(slot->childCount(), 1);
+    EXPECT_EQ(slot->GetChild(0)->gameObject()->name(), "shooter_SlotCard");
+    EXPECT_TRUE(slot->GetChild(0)->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(cards->startGameButton->interactable());
 }
 
 // Collected sun flies to the tagged point, which must sit on the counter's sun icon.
