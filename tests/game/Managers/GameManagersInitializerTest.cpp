@@ -40,13 +40,14 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 6);
+    ASSERT_EQ(root->childCount(), 7);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
     EXPECT_EQ(root->GetChild(2)->name(), "ResourceManager");
     EXPECT_EQ(root->GetChild(3)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(4)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(5)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(4)->name(), "CardManager");
+    EXPECT_EQ(root->GetChild(5)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(6)->name(), "ZombieManager");
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
     EXPECT_THAT(
@@ -55,7 +56,8 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
                     "已创建 ObjectPoolManager 管理器实例", "资源管理器初始化完成",
                     "已创建 ResourceManager 管理器实例",
                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+                    "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                    "已创建 ZombieManager 管理器实例"));
 }
 
 TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicated) {
@@ -65,13 +67,14 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 5);  // all but the game manager
+    EXPECT_EQ(bootstrap->transform()->childCount(), 6);  // all but the game manager
     EXPECT_THAT(
         log.Messages(LogLevel::Info),
         ElementsAre("已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例",
                     "资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+                    "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                    "已创建 ZombieManager 管理器实例"));
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -90,7 +93,8 @@ TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
         ElementsAre("已创建 ObjectPoolManager 管理器实例", "资源管理器初始化完成",
                     "已创建 ResourceManager 管理器实例",
                     "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                    "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"));
+                    "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                    "已创建 ZombieManager 管理器实例"));
 }
 
 TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
@@ -100,7 +104,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 6);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 7);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {

@@ -44,12 +44,12 @@ protected:
         SetSun(sun);
         canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
-        canvas->AddComponent<engine::RectTransform>()->SetSizeDelta({1920.0f, 1080.0f});
         bankStrip = engine::GameObject::Create("SeedBank", canvas->transform());
         bankStrip->AddComponent<engine::RectTransform>()->SetSizeDelta({1920.0f, 1080.0f});
         holder_ = engine::GameObject::Create(*templates_, "CardManager");
         auto* manager = holder_->AddComponent<CardManager>();
         manager->cardPrefab = cardTemplate_;
+        manager->autoShowOnStart = false;  // the UI manager opens it in the game
         manager->seedBankTransform = bankStrip->transform();
         for (int i = 0; i < kSlots; ++i) {
             engine::GameObject* slot =
@@ -81,13 +81,13 @@ protected:
         return object->GetComponent<SeedCard>();
     }
     // A tap on a slot's card, through the UI, as a finger makes it.
-    static void TapAt(engine::Vector2 at) {
+    static void TapScreen(engine::Vector2 at) {
         engine::Input::Queue({engine::InputEvent::Type::ButtonDown, at});
         engine::FrameLoop::Step();
         engine::Input::Queue({engine::InputEvent::Type::ButtonUp, at});
         engine::FrameLoop::Step();
     }
-    static void TapSlot(int slot) { TapAt(SlotCentre(slot)); }
+    static void TapSlot(int slot) { TapScreen(SlotCentre(slot)); }
 
     static bool Enabled(const SeedCard* card) {
         return card->GetComponent<engine::Button>()->interactable();
