@@ -62,12 +62,14 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
     }
     // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands (StartGame's
     // OnLevelStart then opens it); until then the launcher hands over to the seed selection.
-    CardManager* cards = CardManager::Instance();
-    if (cards == nullptr) {
-        Log::Error("lawnkeep: level {0} has no seed selection", levelIndex);
-        return false;
+    // A designer's scene without a seed selection starts the level at once.
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->OnShowChoosePlantsPanel();
+    } else {
+        Log::Warning("lawnkeep: no seed selection in the scene; level {0} starts at once",
+                     levelIndex);
+        levels->StartGame();
     }
-    cards->OnShowChoosePlantsPanel();
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
     if (speed != 1.0f) {
         engine::Time::SetTimeScale(speed);
