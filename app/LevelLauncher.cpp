@@ -62,8 +62,8 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
     }
     // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands (StartGame's
     // OnLevelStart then opens it); until then the launcher hands over to the seed selection.
-    // A designer's scene without a seed selection starts the level at once.
-    if (CardManager* cards = CardManager::Instance()) {
+    // A designer's scene without a seed selection panel starts the level at once.
+    if (CardManager* cards = CardManager::Instance(); cards && cards->cardSelectionPanel) {
         cards->OnShowChoosePlantsPanel();
     } else {
         Log::Warning("lawnkeep: no seed selection in the scene; level {0} starts at once",
