@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/UI/SeedCard.h"
@@ -61,6 +63,50 @@ TEST_F(SeedBankContentTest, TheSeedSelectionOffersTheUnlockedPlantsAndFillsTheBa
     EXPECT_EQ(slot->GetChild(0)->gameObject()->name(), "shooter_SlotCard");
     EXPECT_TRUE(slot->GetChild(0)->gameObject()->activeInHierarchy());
     EXPECT_TRUE(cards->startGameButton->interactable());
+}
+
+void RunSeconds(float seconds) {
+    engine::FrameLoop::Run(static_cast<int>(seconds / engine::Time::kFixedStep + 0.5f));
+}
+
+// Start: the level runs at once, three sun tokens drop 1.5, 2.3 and 3.1 s later, and a second
+// after the start the level is loaded and started anew; stopping the level empties the bank.
+TEST_F(SeedBankContentTest, TheStartDropsThreeSunAndStartsTheLevelWhoseEndEmptiesTheBank) {
+    CardManager* cards = CardManager::Instance();
+    LevelManager* levels = LevelManager::Instance();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_TRUE(levels->LoadLevel(1));
+    cards->OnShowChoosePlantsPanel();
+    engine::FrameLoop::Step();
+    for (const auto& card : cards->GeneratedCards()) {
+        if (card->GetPlantId() == "shooter") {
+            card->OnPointerClick(engine::PointerEventData{});
+        }
+    }
+    RunSeconds(1.6f);
+    ASSERT_EQ(cards->SelectedCards().size(), 1u);
+
+    cards->startGameButton->onClick.Invoke();
+    EXPECT_TRUE(levels->IsGameActive());
+    EXPECT_TRUE(cards->IsGameMode());
+    const int32_t firstRun = levels->GetTotalZombiesSpawned();
+    RunSeconds(1.1f);
+    EXPECT_GT(levels->GetTotalZombiesSpawned(), firstRun) << "the level started anew";
+    EXPECT_EQ(levels->GetLiveZombiesCount(), 1) << "only the new run's zombie counts";
+    struct Moment {
+        float after;  // seconds since the previous moment
+        size_t tokens;
+    };
+    for (const Moment& m :
+         {Moment{0.3f, 0u}, Moment{0.2f, 1u}, Moment{0.8f, 2u}, Moment{0.8f, 3u}}) {
+        RunSeconds(m.after);
+        EXPECT_EQ(engine::FindObjectsOfType<Sunlight>().size(), m.tokens) << engine::Time::time();
+    }
+    EXPECT_FALSE(cards->cardSelectionPanel->gameObject()->activeSelf()) << "slid away";
+
+    levels->StopGame();
+    EXPECT_EQ(cards->cardSlots[0]->transform()->childCount(), 0);
+    EXPECT_TRUE(cards->SelectedCards().empty());
 }
 
 // Collected sun flies to the tagged point, which must sit on the counter's sun icon.
