@@ -128,6 +128,9 @@ engine::Routine CardManager::RegisterUIEvents() {
 }
 
 void CardManager::Start() {
+    if (Instance() != this) {
+        return;  // a duplicate on its way out
+    }
     if (autoShowOnStart) {
         StartCoroutine(DelayedShowCards());
     }

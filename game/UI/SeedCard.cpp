@@ -309,7 +309,10 @@ void SeedCard::SelectCard() {
     slotObject->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
     if (auto* rect = slotObject->GetComponent<engine::RectTransform>()) {
         rect->SetAnchoredPosition({0.0f, 0.0f});
+        rect->Sync();
     }
+    // Where the flying copy covers the slot card exactly, whatever the card's pivot.
+    const engine::Vector3 landing = slotObject->transform()->position();
     auto* slotCard = slotObject->GetComponent<SeedCard>();
     slotCard->originalCard_ = this;
     slotCard->isInSelectionMode_ = true;
@@ -330,7 +333,7 @@ void SeedCard::SelectCard() {
     const engine::Handle<engine::GameObject> flyingHandle(flying);
     const engine::Handle<engine::GameObject> slotHandle(slotObject);
     const engine::Handle<SeedCard> self(this);
-    FlightTo(flying->transform(), slotPosition, flyDuration, engine::Ease::OutQuad)
+    FlightTo(flying->transform(), landing, flyDuration, engine::Ease::OutQuad)
         .OnComplete([flyingHandle, slotHandle, self] {
             Log::Info("飞行动画完成");
             if (flyingHandle) {
