@@ -24,7 +24,7 @@ using ::testing::ElementsAre;
 // plants p0, p1, ... (unlocked, in that catalogue order) plus one locked plant.
 class CardManagerTest : public testing::SeedBankWorldTest {
 protected:
-    void StartSelection(int unlockedPlants) {
+    void StartSelection(int unlockedPlants, bool panelOnCanvas = true) {
         for (int i = 0; i < unlockedPlants; ++i) {
             const std::string id = "p" + std::to_string(i);
             WritePlant(
@@ -35,8 +35,9 @@ protected:
                     R"(, "prefab": "Prefabs/Plants/Pea", "dragPrefab": "Prefabs/Plants/PeaDrag")");
         }
         WritePlant("locked", "locked", R"("plantName": "锁", "sunCost": 50, "sortingOrder": 99)");
-        StartBank(300, [this](CardManager& manager) {
-            GameObject* panel = GameObject::Create("Panel", canvas->transform());
+        StartBank(300, [this, panelOnCanvas](CardManager& manager) {
+            GameObject* panel =
+                GameObject::Create("Panel", panelOnCanvas ? canvas->transform() : nullptr);
             manager.cardSelectionPanel = panel->AddComponent<engine::RectTransform>();
             manager.cardSelectionPanel->SetAnchoredPosition({0.0f, 40.0f});
             GameObject* content = GameObject::Create("Content", panel->transform());
@@ -145,6 +146,30 @@ TEST_F(CardManagerTest, ATapWhileTheLastFreeSlotsCardStillFliesIsRefusedWithTheO
     EXPECT_EQ(cards->SelectedCards().size(), 6u);
 }
 
+TEST_F(CardManagerTest, WithoutACanvasAboveThePanelTheCardLandsAtOnce) {
+    StartSelection(2, false);
+    Open();
+    LogCapture log;
+    Tap(PanelCard(0));
+    EXPECT_THAT(log.Messages(LogLevel::Error),
+                ElementsAre("找不到根Canvas对象，无法创建临时飞行卡牌"));
+    EXPECT_TRUE(SlotCard(0)->gameObject()->activeSelf());
+    EXPECT_THAT(SelectedIds(), ElementsAre("p0"));
+    EXPECT_TRUE(StartEnabled());
+}
+
+TEST_F(CardManagerTest, WithoutTheSeedSelectionATapSelectsNothing) {
+    StartSelection(2);
+    Open();
+    SeedCard* card = PanelCard(0);
+    engine::Object::Destroy(cards->gameObject());
+    engine::FrameLoop::Step();
+    LogCapture log;
+    Tap(card);
+    EXPECT_THAT(log.Messages(LogLevel::Error), ElementsAre("找不到CardManager实例，无法选择卡牌"));
+    EXPECT_FALSE(card->IsSelected());
+}
+
 TEST_F(CardManagerTest, ASelectedPanelCardRefusesASecondTap) {
     StartSelection(2);
     Open();
@@ -223,7 +248,10 @@ TEST_P(CardManagerRandomTest, TheRandomPickChoosesDistinctUnlockedCardsForTheFre
 }
 
 INSTANTIATE_TEST_SUITE_P(FewerAndMorePlantsThanSlots, CardManagerRandomTest,
-                         ::testing::Values(RandomCase{4, 4u}, RandomCase{9, 6u}));
+                         ::testing::Values(RandomCase{4, 4u}, RandomCase{9, 6u}),
+                         [](const ::testing::TestParamInfo<RandomCase>& info) {
+                             return std::to_string(info.param.plants) + "Plants";
+                         });
 
 TEST_F(CardManagerTest, TheStartNeedsAChosenCard) {
     StartSelection(2);
