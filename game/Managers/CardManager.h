@@ -64,7 +64,6 @@ public:
     void StartCardCooldown(const std::string& plantId);
     void ClearAllCardSlots();
     bool IsGameMode() const { return isGameMode_; }
-    bool IsAnimating() const { return isAnimating_; }
 
     // Observers of the UI manager's two choose-plants events.
     void OnShowChoosePlantsPanel();

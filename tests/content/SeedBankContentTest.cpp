@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ResourceManager.h"
@@ -70,7 +71,8 @@ void RunSeconds(float seconds) {
 }
 
 // Start: the level runs at once, three sun tokens drop 1.5, 2.3 and 3.1 s later, and a second
-// after the start the level is loaded and started anew; stopping the level empties the bank.
+// after the start the game manager's level (never below 1) is loaded and started anew;
+// stopping the level empties the bank.
 TEST_F(SeedBankContentTest, TheStartDropsThreeSunAndStartsTheLevelWhoseEndEmptiesTheBank) {
     CardManager* cards = CardManager::Instance();
     LevelManager* levels = LevelManager::Instance();
@@ -86,12 +88,15 @@ TEST_F(SeedBankContentTest, TheStartDropsThreeSunAndStartsTheLevelWhoseEndEmptie
     RunSeconds(1.6f);
     ASSERT_EQ(cards->SelectedCards().size(), 1u);
 
+    GameManager::Instance()->SetCurrentLevelIndex(0);  // read as level 1
+    ASSERT_TRUE(levels->LoadLevel(2));
     cards->startGameButton->onClick.Invoke();
     EXPECT_TRUE(levels->IsGameActive());
     EXPECT_TRUE(cards->IsGameMode());
     const int32_t firstRun = levels->GetTotalZombiesSpawned();
     RunSeconds(1.1f);
     EXPECT_GT(levels->GetTotalZombiesSpawned(), firstRun) << "the level started anew";
+    EXPECT_EQ(levels->GetCurrentLevelIndex(), 1);
     EXPECT_EQ(levels->GetLiveZombiesCount(), 1) << "only the new run's zombie counts";
     struct Moment {
         float after;  // seconds since the previous moment
