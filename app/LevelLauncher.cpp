@@ -2,16 +2,12 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "game/Collectibles/SunlightGenerator.h"
-#include "game/Managers/AudioManager.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
-#include "game/Managers/PlantManager.h"
-#include "game/UI/SeedBank.h"
 
 namespace lawnkeep {
 
@@ -64,36 +60,21 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         Log::Error("lawnkeep: level {0} cannot be started", levelIndex);
         return false;
     }
-    levels->StartGame();
-    // The seed bank's start button switches to the battle music; until it exists, this does.
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->SwitchToBattleMusicByLevel(levels->CurrentLevelConfig());
-    }
-    FillSeedBank();
-    // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
-    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
-        sun->StartGenerator();
+    // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands (StartGame's
+    // OnLevelStart then opens it); until then the launcher hands over to the seed selection.
+    // A designer's scene without a seed selection panel starts the level at once.
+    if (CardManager* cards = CardManager::Instance(); cards && cards->cardSelectionPanel) {
+        cards->OnShowChoosePlantsPanel();
+    } else {
+        Log::Warning("lawnkeep: no seed selection in the scene; level {0} starts at once",
+                     levelIndex);
+        levels->StartGame();
     }
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
     if (speed != 1.0f) {
         engine::Time::SetTimeScale(speed);
     }
     return true;
-}
-
-// The seed selection will fill the bank; until it exists the unlocked plants go in, in
-// catalogue order, as many as there are slots.
-void LevelLauncher::FillSeedBank() {
-    SeedBank* bank = SeedBank::Instance();
-    const PlantManager* plants = PlantManager::Instance();
-    if (bank == nullptr || plants == nullptr) {
-        return;
-    }
-    for (const PlantManager::PlantData* plant : plants->GetUnlockedPlants()) {
-        if (bank->IsFull() || bank->AddCard(plant->plantId) == nullptr) {
-            return;
-        }
-    }
 }
 
 }  // namespace lawnkeep

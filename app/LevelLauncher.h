@@ -6,9 +6,9 @@
 namespace lawnkeep {
 
 // Stands in for the title and level menus until they exist: opens the level scene and, once
-// its managers have had their first frame, starts level N the way choosing it and pressing
-// start does (the level's map, GameManager's StartGame, then LevelManager's LoadLevel and
-// StartGame).
+// its managers have had their first frame, brings level N to its seed selection the way
+// choosing it does (the level's map, GameManager's StartGame, LevelManager's LoadLevel, then
+// the seed selection opens). The selection's start button starts the level.
 class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
@@ -25,7 +25,6 @@ public:
 
 private:
     static void StepPending();
-    static void FillSeedBank();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
     static inline float pendingSpeed_ = 1.0f;

@@ -4,6 +4,7 @@
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
@@ -26,7 +27,6 @@
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
-#include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
 #include "game/Zombies/BaseZombie.h"
 #include "game/Zombies/VeskIceCarBoss.h"
@@ -44,6 +44,7 @@ void RegisterGameTypes() {
     UIManager::Reflect();
     ResourceManager::Reflect();
     PlantManager::Reflect();
+    CardManager::Reflect();
     Sunlight::Reflect();
     SunlightGenerator::Reflect();
     GameManagersInitializer::Reflect();
@@ -63,7 +64,6 @@ void RegisterGameTypes() {
     LevelManager::Reflect();
     MapManager::Reflect();
     SeedCard::Reflect();
-    SeedBank::Reflect();
 }
 
 }  // namespace lawnkeep

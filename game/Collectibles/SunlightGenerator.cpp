@@ -23,6 +23,8 @@ constexpr float kViewMin = 0.1f;
 constexpr float kViewMax = 0.9f;
 constexpr float kSkyDropHeight = 1.1f;
 constexpr float kDepthFromCamera = 10.0f;
+constexpr int kUiRegistrationTries = 10;
+constexpr float kUiRegistrationWait = 0.2f;
 
 }  // namespace
 
@@ -50,9 +52,23 @@ void SunlightGenerator::Start() {
             sunlightCollectionPoint = display->transform();
         }
     }
-    // UIManager: a routine waits for it (10 tries, 0.2 s apart) and adds StartGenerator, with
-    // the line "选卡完成，阳光生成器已启动", to OnHideChoosePlantsPanel; removed on destruction.
+    StartCoroutine(RegisterChoosePlantsEvent());
     isGenerating_ = false;
+}
+
+// The UI manager raises the choose-plants events; until it lands on this branch the tries run
+// out with the warning, and the seed selection's start starts the sky sun itself.
+engine::Routine SunlightGenerator::RegisterChoosePlantsEvent() {
+    int attempts = 0;
+    // while (UIManager::Instance() == nullptr && attempts < 10), once the UI manager lands.
+    while (attempts < kUiRegistrationTries) {
+        co_await engine::WaitForSeconds{kUiRegistrationWait};
+        ++attempts;
+    }
+    // Once the UI manager lands: add OnChoosePlantsFinished (StartGenerator, then the line
+    // "选卡完成，阳光生成器已启动") to its OnHideChoosePlantsPanel with the line
+    // "阳光生成器成功订阅了选卡面板关闭事件", and remove it in OnDestroy.
+    Log::Warning("无法找到UIManager实例，阳光生成器将无法自动启动");
 }
 
 void SunlightGenerator::StartGenerator() {

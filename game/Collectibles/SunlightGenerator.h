@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Camera.h"
@@ -50,6 +51,7 @@ protected:
     void Update() override;
 
 private:
+    engine::Routine RegisterChoosePlantsEvent();
     void GenerateRandomSunlight();
     engine::Vector3 ClampToView(const engine::Vector3& position) const;
     // A token from the pool service (recycled or newly made) or, without one, a fresh clone.

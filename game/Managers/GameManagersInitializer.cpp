@@ -29,6 +29,7 @@ void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(uiManager, "UIManager");
     EnsureManagerExists(resourceManager, "ResourceManager");
     EnsureManagerExists(plantManager, "PlantManager");
+    EnsureManagerExists(cardManager, "CardManager");
     EnsureManagerExists(projectileManager, "ProjectileManager");
     EnsureManagerExists(zombieManager, "ZombieManager");
 }
@@ -61,6 +62,7 @@ void GameManagersInitializer::Reflect() {
         .Field("uiManager", &GameManagersInitializer::uiManager)
         .Field("resourceManager", &GameManagersInitializer::resourceManager)
         .Field("plantManager", &GameManagersInitializer::plantManager)
+        .Field("cardManager", &GameManagersInitializer::cardManager)
         .Field("projectileManager", &GameManagersInitializer::projectileManager)
         .Field("zombieManager", &GameManagersInitializer::zombieManager)
         .Field("gridManager", &GameManagersInitializer::gridManager);

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
@@ -34,6 +35,7 @@ public:
     engine::Handle<UIManager> uiManager;
     engine::Handle<ResourceManager> resourceManager;
     engine::Handle<PlantManager> plantManager;
+    engine::Handle<CardManager> cardManager;
     engine::Handle<ProjectileManager> projectileManager;
     engine::Handle<ZombieManager> zombieManager;
     // The level scene's lawn, found if there is one; never created here.

@@ -12,6 +12,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
@@ -132,6 +133,7 @@ std::vector<int32_t> LevelManager::CalculateZombiesPerWave(int32_t totalZombies,
 void LevelManager::ResetLevelState() {
     currentWave_ = 0;
     liveZombiesCount_ = 0;
+    runZombies_.clear();
     isSpawningWave_ = false;
     isGameActive_ = false;
     for (ZombieEndGameDetector* detector : engine::FindObjectsOfType<ZombieEndGameDetector>()) {
@@ -210,10 +212,13 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
         }
         // A failed spawn is not counted: the same slot is tried again after the wait.
         ZombieSpawner* spawner = Spawner();
-        if (spawner != nullptr && spawner->SpawnZombieAtRandomPoint(*kind) != nullptr) {
+        engine::GameObject* zombie =
+            spawner != nullptr ? spawner->SpawnZombieAtRandomPoint(*kind) : nullptr;
+        if (zombie != nullptr) {
             ++zombiesSpawned;
             ++totalZombiesSpawned_;
             ++liveZombiesCount_;
+            runZombies_.emplace_back(zombie);
             if (UIManager* ui = UIManager::Instance()) {
                 ui->UpdateSpawnedZombies(1);
                 ui->DecreaseRemainingZombies(1);
@@ -295,6 +300,7 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
     if (spawned != nullptr) {
         ++totalZombiesSpawned_;
         ++liveZombiesCount_;
+        runZombies_.emplace_back(spawned);
         if (debugMode) {
             Log::Info("成功在第 {0} 行生成Boss: {1}", row, entry.bossZombieKey);
         }
@@ -426,11 +432,22 @@ void LevelManager::CleanupAllGameObjects() {
     if (UIManager* ui = UIManager::Instance()) {
         ui->ClearTemporaryUI();
     }
-    // Once it lands, when it has an instance: the seed bank's ClearAllCardSlots() with the debug
-    // line "已清理卡槽中的所有卡牌".
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->ClearAllCardSlots();
+        if (debugMode) {
+            Log::Info("已清理卡槽中的所有卡牌");
+        }
+    }
 }
 
-void LevelManager::DecreaseLiveZombiesCount() {
+void LevelManager::DecreaseLiveZombiesCount(const engine::GameObject* zombie) {
+    const auto found = std::find_if(
+        runZombies_.begin(), runZombies_.end(),
+        [zombie](const engine::Handle<engine::GameObject>& own) { return own == zombie; });
+    if (found == runZombies_.end()) {
+        return;
+    }
+    runZombies_.erase(found);
     liveZombiesCount_ = std::max(0, liveZombiesCount_ - 1);
 }
 

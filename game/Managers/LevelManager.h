@@ -49,7 +49,9 @@ public:
     void StopGame();
     void PauseGame() { isGameActive_ = false; }
     void ResumeGame() { isGameActive_ = true; }
-    void DecreaseLiveZombiesCount();
+    // Only for a zombie this run spawned: one left over from a stopped run (the first run of a
+    // level is stopped by loading it again) must not bring the level's end nearer.
+    void DecreaseLiveZombiesCount(const engine::GameObject* zombie);
 
     bool IsLevelComplete() const;
     int32_t GetCurrentWave() const { return currentWave_ + 1; }
@@ -113,6 +115,7 @@ private:
     bool isSpawningWave_ = false;
     bool isGameActive_ = false;
     int32_t liveZombiesCount_ = 0;
+    std::vector<engine::Handle<engine::GameObject>> runZombies_;  // spawned by this run, alive
     bool shouldPlayDialogue_ = true;  // kept for callers; nothing in the game reads it
 };
 

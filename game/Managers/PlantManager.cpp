@@ -9,11 +9,11 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "game/Managers/CardManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Shared/Vector3Text.h"
-#include "game/UI/SeedBank.h"
 
 namespace lawnkeep {
 
@@ -346,8 +346,8 @@ bool PlantManager::AttemptPlacePlantOnGrid(GridPosition cell) {
         return false;
     }
     OnPlantPlaced.Invoke(plant.plantId, position);
-    if (SeedBank* bank = SeedBank::Instance()) {
-        bank->StartCardCooldown(plant.plantId);
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->StartCardCooldown(plant.plantId);
     }
     Log::Info("植物 {0} 成功放置在格子 {1}", plant.plantName, cell);
     CancelPlanting();

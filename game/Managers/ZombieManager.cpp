@@ -99,11 +99,11 @@ void ZombieManager::InitializeLevelZombies(int32_t totalZombies) {
     }
 }
 
-void ZombieManager::ZombieDefeated() {
+void ZombieManager::ZombieDefeated(const GameObject* zombie) {
     ++defeatedZombies_;
     OnZombieDefeated.Invoke(defeatedZombies_);
     if (LevelManager* levels = LevelManager::Instance()) {
-        levels->DecreaseLiveZombiesCount();
+        levels->DecreaseLiveZombiesCount(zombie);
     }
     if (debugMode && defeatedZombies_ % 10 == 0) {
         Log::Info("已击败僵尸: {0}/{1}", defeatedZombies_, totalZombiesInLevel_);

@@ -39,7 +39,8 @@ public:
 
     void InitializeLevelZombies(int32_t totalZombies);
     // A zombie of the level died.
-    void ZombieDefeated();
+    // The zombie counts against the live count of the run that spawned it, if that run is on.
+    void ZombieDefeated(const engine::GameObject* zombie);
     int32_t GetDefeatedZombiesCount() const { return defeatedZombies_; }
     int32_t GetTotalZombiesCount() const { return totalZombiesInLevel_; }
 

@@ -8,6 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "game/Managers/CardManager.h"
+#include "game/Shared/Vector3Text.h"
 
 namespace lawnkeep {
 
@@ -18,6 +23,10 @@ namespace {
 
 constexpr float kEnabledAlpha = 1.0f;
 constexpr float kDisabledAlpha = 0.6f;
+// A flight rises a little first, then crosses: 30 % and 70 % of flyDuration.
+constexpr float kFlightRise = 20.0f;
+constexpr float kRiseShare = 0.3f;
+constexpr float kCrossShare = 0.7f;
 
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
@@ -36,6 +45,28 @@ std::string Trimmed(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+engine::Transform* RootCanvasAbove(const engine::GameObject& object) {
+    const auto* canvas = object.GetComponentInParent<engine::Canvas>();
+    engine::Canvas* root = canvas != nullptr ? canvas->rootCanvas() : nullptr;
+    return root != nullptr ? root->transform() : nullptr;
+}
+
+// Rise by kFlightRise, then cross to the target; false when the tweens cannot be queued.
+engine::Sequence FlightTo(engine::Transform* flying, const engine::Vector3& target, float duration,
+                          engine::Ease crossEase) {
+    engine::Sequence flight = engine::Sequence::Create();
+    const bool queued =
+        flight.Append(engine::Tweens::LocalMoveY(flying, flying->localPosition().y + kFlightRise,
+                                                 duration * kRiseShare)
+                          .SetEase(engine::Ease::OutQuad)) &&
+        flight.Append(
+            engine::Tweens::Move(flying, target, duration * kCrossShare).SetEase(crossEase));
+    if (!queued) {
+        flight.Kill();
+    }
+    return flight;
 }
 
 }  // namespace
@@ -194,6 +225,12 @@ void SeedCard::ResetCooldown() {
     UpdateCardAvailability();
 }
 
+void SeedCard::SwitchToSelectionMode() {
+    isInSelectionMode_ = true;
+    isSelected_ = false;
+    ResetCooldown();
+}
+
 void SeedCard::SwitchToGameMode() {
     isInSelectionMode_ = false;
     UpdateCardAvailability();
@@ -229,7 +266,7 @@ void SeedCard::OnPointerClick(const engine::PointerEventData& /*data*/) {
     Log::Info(
         "卡牌 {0} 被点击，isSlotCard={1}, isInSelectionMode={2}, isSelected={3}, cardSlot={4}",
         gameObject()->name(), TrueFalse(isSlotCard_), TrueFalse(isInSelectionMode_),
-        TrueFalse(isSelected_), TrueFalse(false));
+        TrueFalse(isSelected_), TrueFalse(static_cast<bool>(cardSlot_)));
     // Without the audio service the tap goes on and the checks below refuse what the greyed
     // state stands for.
     if (AudioManager* audio = AudioManager::Instance()) {
@@ -239,9 +276,162 @@ void SeedCard::OnPointerClick(const engine::PointerEventData& /*data*/) {
         }
         audio->PlayPlantCardClickSound(isInSelectionMode_);
     }
-    if (!isInSelectionMode_) {
-        TryPlantCard();
+    if (isInSelectionMode_ && isSlotCard_) {
+        RemoveFromSlot();
+        return;
     }
+    if (isInSelectionMode_) {
+        if (isSelected_) {
+            Log::Info("卡牌 " + gameObject()->name() + " 已被选中，无法再次选择");
+            return;
+        }
+        Log::Info("卡牌 {0} 尝试选卡，cardSlot = {1}", gameObject()->name(),
+                  TrueFalse(static_cast<bool>(cardSlot_)));
+        SelectCard();
+        return;
+    }
+    TryPlantCard();
+}
+
+// The slot card is made at once, so the slot counts as taken while this card flies there.
+void SeedCard::SelectCard() {
+    CardManager* cards = CardManager::Instance();
+    if (cards == nullptr) {
+        Log::Error("找不到CardManager实例，无法选择卡牌");
+        return;
+    }
+    Log::Info("开始选择卡牌，准备获取下一个可用卡槽");
+    engine::RectTransform* slot = cards->GetNextAvailableCardSlot();
+    if (slot == nullptr) {
+        Log::Warning("获取下一个可用卡槽失败，返回null");
+        return;
+    }
+    const engine::Vector3 slotPosition = slot->transform()->position();
+    Log::Info("成功获取到下一个可用卡槽，位置: {0}", Vector3Text(slotPosition));
+    isSelected_ = true;
+
+    engine::GameObject* slotObject =
+        engine::GameObject::Instantiate(*gameObject(), slot->transform());
+    slotObject->SetName(gameObject()->name() + "_SlotCard");
+    slotObject->SetActive(false);
+    slotObject->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    slotObject->transform()->SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (auto* rect = slotObject->GetComponent<engine::RectTransform>()) {
+        rect->SetAnchoredPosition({0.0f, 0.0f});
+        rect->Sync();
+    }
+    // Where the flying copy covers the slot card exactly, whatever the card's pivot.
+    const engine::Vector3 landing = slotObject->transform()->position();
+    auto* slotCard = slotObject->GetComponent<SeedCard>();
+    slotCard->originalCard_ = this;
+    slotCard->isInSelectionMode_ = true;
+    slotCard->isSlotCard_ = true;
+
+    engine::Transform* canvas = RootCanvasAbove(*gameObject());
+    if (canvas == nullptr) {
+        Log::Error("找不到根Canvas对象，无法创建临时飞行卡牌");
+        slotObject->SetActive(true);
+        cards->AddSelectedCard(this);
+        UpdateCardAvailability();
+        return;
+    }
+    Log::Info("创建飞行卡牌，从位置 {0} 飞向 {1}", Vector3Text(transform()->position()),
+              Vector3Text(slotPosition));
+    engine::GameObject* flying = MakeFlyingCopy(canvas, "_FlyingCard");
+    Log::Info("开始播放飞行卡牌动画");
+    const engine::Handle<engine::GameObject> flyingHandle(flying);
+    const engine::Handle<engine::GameObject> slotHandle(slotObject);
+    const engine::Handle<SeedCard> self(this);
+    FlightTo(flying->transform(), landing, flyDuration, engine::Ease::OutQuad)
+        .OnComplete([flyingHandle, slotHandle, self] {
+            Log::Info("飞行动画完成");
+            if (flyingHandle) {
+                engine::Object::Destroy(flyingHandle.Get());
+            }
+            if (slotHandle) {
+                slotHandle->SetActive(true);
+            }
+            SeedCard* card = self.Get();
+            if (card == nullptr) {
+                return;
+            }
+            const PlantManager::PlantData* plant = card->GetPlantData();
+            Log::Info("卡片 " + (plant != nullptr ? plant->plantName : card->plantId_) +
+                      " 已添加到选卡槽");
+            if (CardManager* manager = CardManager::Instance()) {
+                manager->AddSelectedCard(card);
+            }
+            // AudioManager::Instance()->PlayCardSelectSound() once audio lands.
+        });
+    Log::Info("动画序列创建完成，设置回调");
+    UpdateCardAvailability();
+}
+
+void SeedCard::RemoveFromSlot() {
+    SeedCard* original = originalCard_.Get();
+    if (original == nullptr) {
+        Log::Warning("卡槽卡牌没有关联的原始卡牌，无法取消选择");
+        return;
+    }
+    engine::Transform* canvas = RootCanvasAbove(*gameObject());
+    if (canvas == nullptr) {
+        original->DeselectCard();
+        engine::Object::Destroy(gameObject());
+        return;
+    }
+    engine::GameObject* flying = MakeFlyingCopy(canvas, "_ReturnFlyingCard");
+    original->isSelected_ = false;
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->RemoveSelectedCard(original);
+    }
+    const engine::Handle<engine::GameObject> flyingHandle(flying);
+    const engine::Handle<SeedCard> originalHandle(original);
+    FlightTo(flying->transform(), original->transform()->position(), flyDuration,
+             engine::Ease::InQuad)
+        .OnComplete([flyingHandle, originalHandle] {
+            if (flyingHandle) {
+                engine::Object::Destroy(flyingHandle.Get());
+            }
+            SeedCard* card = originalHandle.Get();
+            if (card == nullptr) {
+                return;
+            }
+            card->UpdateCardAvailability();
+            // AudioManager::Instance()->PlayCardSelectSound() once audio lands.
+            const PlantManager::PlantData* plant = card->GetPlantData();
+            Log::Info("卡片 " + (plant != nullptr ? plant->plantName : card->plantId_) +
+                      " 已从选卡槽移除");
+        });
+    // Out of the slot at once, so the slot is free for the next pick.
+    gameObject()->SetActive(false);
+    transform()->SetParent(nullptr);
+    engine::Object::Destroy(gameObject());
+}
+
+engine::GameObject* SeedCard::MakeFlyingCopy(engine::Transform* canvas, const std::string& suffix) {
+    const engine::Vector3 from = transform()->position();
+    engine::GameObject* flying = engine::GameObject::Instantiate(*gameObject(), canvas);
+    flying->SetName(gameObject()->name() + suffix);
+    flying->SetActive(true);
+    if (auto* card = flying->GetComponent<SeedCard>()) {
+        card->SetEnabled(false);
+    }
+    if (auto* button = flying->GetComponent<engine::Button>()) {
+        button->SetEnabled(false);
+    }
+    flying->transform()->SetPosition(from);
+    return flying;
+}
+
+void SeedCard::DeselectCard() {
+    if (!isSelected_) {
+        return;
+    }
+    isSelected_ = false;
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->RemoveSelectedCard(this);
+    }
+    UpdateCardAvailability();
 }
 
 void SeedCard::TryPlantCard() {
@@ -277,7 +467,8 @@ void SeedCard::Reflect() {
         .Field("iconImage", &SeedCard::iconImage)
         .Field("normalBackground", &SeedCard::normalBackground)
         .Field("rareBackground", &SeedCard::rareBackground)
-        .Field("legendaryBackground", &SeedCard::legendaryBackground);
+        .Field("legendaryBackground", &SeedCard::legendaryBackground)
+        .Field("flyDuration", &SeedCard::flyDuration);
 }
 
 }  // namespace lawnkeep

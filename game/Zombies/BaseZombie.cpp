@@ -314,7 +314,7 @@ void BaseZombie::Die() {
     }
     SetColliderEnabled(false);  // bullets, plants and the house line stop seeing it
     if (ZombieManager* zombies = ZombieManager::Instance()) {
-        zombies->ZombieDefeated();
+        zombies->ZombieDefeated(gameObject());
     }
     StartCoroutine(ReturnToPool());
 }

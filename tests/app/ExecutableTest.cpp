@@ -97,6 +97,11 @@ protected:
         return at == std::string::npos ? -1 : std::stoi(lines.back().substr(at + 4));
     }
 
+    // Level 1 is played from its seed selection: the first card, then start.
+    static std::string ChooseFirstCard() {
+        return std::string(" --script '") + LAWNKEEP_CHOOSE_FIRST_CARD + "'";
+    }
+
     fs::path dir_;
 };
 
@@ -119,7 +124,8 @@ TEST_F(ExecutableTest, AwaitingAnOutcomeThatNeverComesIsAFailure) {
 
 // Each run has a fresh data folder: the sun balance is kept between runs of one player.
 TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed) {
-    const std::string arguments = "--headless --level 1 --until defeat --seed 11 --data-dir ";
+    const std::string arguments =
+        "--headless --level 1 --until defeat --seed 11" + ChooseFirstCard() + " --data-dir ";
     Outcome first = Run(arguments + Quoted("data-first"));
     Outcome again = Run(arguments + Quoted("data-again"));
 
@@ -132,8 +138,8 @@ TEST_F(ExecutableTest, AnUndefendedFirstLevelIsLostAtTheHouseAlikeForTheSameSeed
 }
 
 TEST_F(ExecutableTest, TheSunBalanceCarriesOverToTheNextRun) {
-    const std::string arguments =
-        "--headless --level 1 --until 15 --seed 14 --data-dir " + Quoted("data");
+    const std::string arguments = "--headless --level 1 --until 15 --seed 14" + ChooseFirstCard() +
+                                  " --data-dir " + Quoted("data");
     const int first = SunOf(Run(arguments));
     const int second = SunOf(Run(arguments));
     EXPECT_GT(first, 0);
@@ -152,8 +158,8 @@ TEST_F(ExecutableTest, AHeadlessRunWithoutADataFolderLeavesThePlayersFilesAlone)
         Write(home + "/lawnkeep/prefs.json", prefs);
         const std::map<std::string, std::string> before = FilesUnder(home);
 
-        Outcome run =
-            Run("--headless --level 1 --until 15 --seed 14", "XDG_DATA_HOME=" + Quoted(home));
+        Outcome run = Run("--headless --level 1 --until 15 --seed 14" + ChooseFirstCard(),
+                          "XDG_DATA_HOME=" + Quoted(home));
 
         EXPECT_EQ(0, run.exitCode) << run.all;
         EXPECT_EQ(before, FilesUnder(home));

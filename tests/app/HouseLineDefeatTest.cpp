@@ -44,8 +44,9 @@ protected:
         const fs::path err = dir_ / "err.txt";
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
-            "' --headless --until defeat --level 1 --content '" + content + "' --data-dir '" +
-            (dir_ / "data").string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+            "' --headless --until defeat --level 1 --script '" + LAWNKEEP_CHOOSE_FIRST_CARD +
+            "' --content '" + content + "' --data-dir '" + (dir_ / "data").string() + "' >'" +
+            out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
     }

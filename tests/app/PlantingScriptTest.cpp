@@ -57,6 +57,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // The seed selection's first card (the shooter) and start, nothing planted.
+    static constexpr const char* kNoPlanting = "../choose-first-card.json";
+
     // Each run starts from its own data folder holding a balance of kStartingSun.
     Outcome Play(const std::string& script, const std::string& until) const {
         const fs::path data = dir_ / ("data-" + std::to_string(runs_++));
@@ -69,9 +72,7 @@ protected:
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
             "' --headless --level 1 --seed 17" + " --until " + until + " --content '" +
             LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" + data.string() + "'";
-        if (!script.empty()) {
-            command += " --script '" + std::string(LAWNKEEP_PLANTING_FIXTURES) + "/" + script + "'";
-        }
+        command += " --script '" + std::string(LAWNKEEP_PLANTING_FIXTURES) + "/" + script + "'";
         command += " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
         return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(PlantingScriptTest, TappingTheCardThenACellPlantsAShooterThatHoldsItsRow) {
     // Before any zombie comes near: the same sky sun falls with and without the planting.
-    const Outcome idle = Play("", "12");
+    const Outcome idle = Play(kNoPlanting, "12");
     const Outcome planted = Play("plant-shooter-row2.json", "12");
     ASSERT_EQ(0, planted.exitCode) << planted.err;
     EXPECT_THAT(planted.err, HasSubstr("开始拖动植物: 连珠草"));
@@ -95,15 +96,15 @@ TEST_F(PlantingScriptTest, TappingTheCardThenACellPlantsAShooterThatHoldsItsRow)
 
     // Undefended, the level is lost with nobody defeated; the shooter kills the zombie of its
     // row (it shoots along row 2 only) before another row's zombie reaches the house.
-    const Outcome lost = Play("", "defeat");
+    const Outcome lost = Play(kNoPlanting, "defeat");
     const Outcome defended = Play("plant-shooter-row2.json", "defeat");
     EXPECT_EQ(0, SummaryValue(lost.out, "defeated")) << lost.out;
     EXPECT_EQ(1, SummaryValue(defended.out, "defeated")) << defended.out << defended.err;
 }
 
 TEST_F(PlantingScriptTest, APressOnTheTakenCellIsRefusedAndCostsNothing) {
-    const Outcome idle = Play("", "12");
-    const Outcome twice = Play("plant-shooter-row2-twice.json", "12");
+    const Outcome idle = Play(kNoPlanting, "15");
+    const Outcome twice = Play("plant-shooter-row2-twice.json", "15");
     ASSERT_EQ(0, twice.exitCode) << twice.err;
     EXPECT_THAT(twice.err, HasSubstr("无法在此处放置植物"));
     // One planting paid for: the second shooter went back with the secondary button.

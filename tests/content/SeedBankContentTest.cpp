@@ -1,16 +1,21 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
+#include "game/Managers/CardManager.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Managers/UIManager.h"
-#include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
 #include "tests/content/LevelSceneWorld.h"
 
@@ -21,26 +26,92 @@ using ResourceType = ResourceManager::ResourceType;
 
 class SeedBankContentTest : public testing::LevelSceneWorld {};
 
-TEST_F(SeedBankContentTest, EverySlotOfTheBankTakesACardOfTheShooter) {
-    SeedBank* bank = SeedBank::Instance();
-    ASSERT_NE(bank, nullptr);
-    ASSERT_EQ(bank->cardSlots.size(), 6u);
-    const PlantManager::PlantData* shooter = PlantManager::Instance()->GetPlantById("shooter");
-    ASSERT_NE(shooter, nullptr);
-    EXPECT_TRUE(shooter->unlocked);
-    EXPECT_NE(shooter->icon, nullptr);
-    EXPECT_NE(shooter->dragPrefab, nullptr);
-
-    for (size_t slot = 0; slot < bank->cardSlots.size(); ++slot) {
-        SCOPED_TRACE(slot);
-        ASSERT_TRUE(bank->cardSlots[slot]);
-        ASSERT_NE(bank->AddCard("shooter"), nullptr);
-    }
+// The scene's own seed selection, not a bare one made by the bootstrap, offers every unlocked
+// plant; a tapped card flies into the bank's first slot.
+TEST_F(SeedBankContentTest, TheSeedSelectionOffersTheUnlockedPlantsAndFillsTheBank) {
+    CardManager* cards = CardManager::Instance();
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->gameObject()->name(), "ChoosePlantsCanvas");
+    ASSERT_EQ(cards->cardSlots.size(), 6u);
+    ASSERT_TRUE(cards->startGameButton);
+    cards->OnShowChoosePlantsPanel();
     engine::FrameLoop::Step();
-    for (SeedCard* card : bank->Cards()) {
-        EXPECT_EQ(card->sunCostText->text(), "100");
-        EXPECT_EQ(card->iconImage->sprite(), shooter->icon);
+
+    std::vector<std::string> offered;
+    SeedCard* shooter = nullptr;
+    for (const auto& card : cards->GeneratedCards()) {
+        offered.push_back(card->GetPlantId());
+        if (card->GetPlantId() == "shooter") {
+            shooter = card.Get();
+        }
     }
+    std::vector<std::string> unlocked;
+    for (const PlantManager::PlantData* plant : PlantManager::Instance()->GetUnlockedPlants()) {
+        unlocked.push_back(plant->plantId);
+    }
+    EXPECT_THAT(offered, ::testing::UnorderedElementsAreArray(unlocked));
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_EQ(shooter->sunCostText->text(), "100");
+    EXPECT_EQ(shooter->iconImage->sprite(),
+              PlantManager::Instance()->GetPlantById("shooter")->icon);
+
+    shooter->OnPointerClick(engine::PointerEventData{});
+    for (int frame = 0; frame < 60; ++frame) {
+        engine::FrameLoop::Step();
+    }
+    engine::Transform* slot = cards->cardSlots[0]->transform();
+    ASSERT_EQ(slot->childCount(), 1);
+    EXPECT_EQ(slot->GetChild(0)->gameObject()->name(), "shooter_SlotCard");
+    EXPECT_TRUE(slot->GetChild(0)->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(cards->startGameButton->interactable());
+}
+
+void RunSeconds(float seconds) {
+    engine::FrameLoop::Run(static_cast<int>(seconds / engine::Time::kFixedStep + 0.5f));
+}
+
+// Start: the level runs at once, three sun tokens drop 1.5, 2.3 and 3.1 s later, and a second
+// after the start the game manager's level (never below 1) is loaded and started anew;
+// stopping the level empties the bank.
+TEST_F(SeedBankContentTest, TheStartDropsThreeSunAndStartsTheLevelWhoseEndEmptiesTheBank) {
+    CardManager* cards = CardManager::Instance();
+    LevelManager* levels = LevelManager::Instance();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_TRUE(levels->LoadLevel(1));
+    cards->OnShowChoosePlantsPanel();
+    engine::FrameLoop::Step();
+    for (const auto& card : cards->GeneratedCards()) {
+        if (card->GetPlantId() == "shooter") {
+            card->OnPointerClick(engine::PointerEventData{});
+        }
+    }
+    RunSeconds(1.6f);
+    ASSERT_EQ(cards->SelectedCards().size(), 1u);
+
+    GameManager::Instance()->SetCurrentLevelIndex(0);  // read as level 1
+    ASSERT_TRUE(levels->LoadLevel(2));
+    cards->startGameButton->onClick.Invoke();
+    EXPECT_TRUE(levels->IsGameActive());
+    EXPECT_TRUE(cards->IsGameMode());
+    const int32_t firstRun = levels->GetTotalZombiesSpawned();
+    RunSeconds(1.1f);
+    EXPECT_GT(levels->GetTotalZombiesSpawned(), firstRun) << "the level started anew";
+    EXPECT_EQ(levels->GetCurrentLevelIndex(), 1);
+    EXPECT_EQ(levels->GetLiveZombiesCount(), 1) << "only the new run's zombie counts";
+    struct Moment {
+        float after;  // seconds since the previous moment
+        size_t tokens;
+    };
+    for (const Moment& m :
+         {Moment{0.3f, 0u}, Moment{0.2f, 1u}, Moment{0.8f, 2u}, Moment{0.8f, 3u}}) {
+        RunSeconds(m.after);
+        EXPECT_EQ(engine::FindObjectsOfType<Sunlight>().size(), m.tokens) << engine::Time::time();
+    }
+    EXPECT_FALSE(cards->cardSelectionPanel->gameObject()->activeSelf()) << "slid away";
+
+    levels->StopGame();
+    EXPECT_EQ(cards->cardSlots[0]->transform()->childCount(), 0);
+    EXPECT_TRUE(cards->SelectedCards().empty());
 }
 
 // Collected sun flies to the tagged point, which must sit on the counter's sun icon.

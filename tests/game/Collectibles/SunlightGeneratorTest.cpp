@@ -129,6 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"AShortInterval", 1.0f, 0.5f, 2.05f, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The closing of the seed selection starts the sky drops; a generator that finds no UI manager
+// to hear it from gives up after ten tries 0.2 s apart and never starts by itself.
+TEST_F(SunlightGeneratorTest, WithoutAUiManagerTheSkyDropsWaitForAnExplicitStart) {
+    StartLevelScene();
+    LogCapture log;
+    RunSeconds(1.9f);
+    EXPECT_THAT(log.Messages(LogLevel::Warning), IsEmpty()) << "still trying";
+    RunSeconds(0.2f);
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("无法找到UIManager实例，阳光生成器将无法自动启动"));
+    RunSeconds(20.0f);
+    EXPECT_FALSE(generator->IsGenerating());
+    EXPECT_THAT(Tokens(), IsEmpty());
+}
+
 TEST_F(SunlightGeneratorTest, NothingDropsBeforeTheStartOrAfterTheStop) {
     StartLevelScene();
     RunSeconds(25.0f);

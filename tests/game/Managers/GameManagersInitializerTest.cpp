@@ -64,7 +64,7 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 9);
+    ASSERT_EQ(root->childCount(), 10);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
     EXPECT_EQ(root->GetChild(2)->name(), "EffectManager");
@@ -72,8 +72,9 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(root->GetChild(4)->name(), "UIManager");
     EXPECT_EQ(root->GetChild(5)->name(), "ResourceManager");
     EXPECT_EQ(root->GetChild(6)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(7)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(8)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(7)->name(), "CardManager");
+    EXPECT_EQ(root->GetChild(8)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(9)->name(), "ZombieManager");
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
     EXPECT_THAT(log.Messages(LogLevel::Info),
@@ -82,7 +83,8 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
                      "已创建 ObjectPoolManager 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
+                     "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                     "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicated) {
@@ -92,13 +94,14 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 8);  // all but the game manager
+    EXPECT_EQ(bootstrap->transform()->childCount(), 9);  // all but the game manager
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
                     {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
+                     "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                     "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDuplicated) {
@@ -113,7 +116,7 @@ TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDupl
     EXPECT_EQ(bootstrap->uiManager.Get(), ui);
     EXPECT_EQ(lawnkeep::UIManager::Instance(), ui);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 8);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 9);
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -132,7 +135,8 @@ TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
                     {"已创建 ObjectPoolManager 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
-                     "已创建 ProjectileManager 管理器实例", "已创建 ZombieManager 管理器实例"})));
+                     "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
+                     "已创建 ZombieManager 管理器实例"})));
 }
 
 TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
@@ -142,7 +146,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 9);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 10);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {

@@ -491,6 +491,26 @@ TEST_F(LevelManagerTest, AClearedLastWaveWinsTheLevel) {
     EXPECT_THAT(endings, ElementsAre(true));
 }
 
+// Loading a level again stops the run without clearing the lawn (the seed selection's start
+// does it a second after the first run began): the zombie left over must not end the new run
+// one zombie early when it dies.
+TEST_F(LevelManagerTest, AZombieOfAStoppedRunDoesNotCountAgainstTheNextRun) {
+    WriteLevel(1, std::string(kWalkers) + R"(, "totalZombies": 2, "totalWaves": 1)");
+    CreateDirector();
+    ASSERT_TRUE(director->LoadLevel(1));
+    director->StartGame();
+    ASSERT_EQ(LiveZombies().size(), 1u);
+    BaseZombie* leftover = LiveZombies().front();
+    ASSERT_TRUE(director->LoadLevel(1));
+    director->StartGame();
+    ASSERT_EQ(director->GetLiveZombiesCount(), 1);
+
+    leftover->TakeDamage(100000, false);
+    EXPECT_EQ(director->GetLiveZombiesCount(), 1) << "the new run's own zombie is still alive";
+    KillAll();
+    EXPECT_EQ(director->GetLiveZombiesCount(), 0);
+}
+
 TEST_F(LevelManagerTest, WithoutAGameManagerTheVictoryIsReported) {
     WriteLevel(1, std::string(kWalkers) + R"(, "totalZombies": 1, "totalWaves": 1)");
     CreateDirector();

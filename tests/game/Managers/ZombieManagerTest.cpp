@@ -3,7 +3,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectQuery.h"
 #include "game/Managers/ZombieManager.h"
+#include "game/Zombies/BaseZombie.h"
 #include "tests/game/support/WavesWorldTest.h"
 
 namespace lawnkeep {
@@ -138,10 +140,11 @@ TEST_F(ZombieManagerTest, DefeatsAreCountedRaisedAndReportedToTheDirector) {
     zombies->debugMode = true;
     std::vector<int> raised;
     zombies->OnZombieDefeated.Add([&](int32_t count) { raised.push_back(count); });
+    const engine::GameObject* walker = engine::FindObjectOfType<BaseZombie>()->gameObject();
     LogCapture log;
 
     for (int i = 0; i < 20; ++i) {
-        zombies->ZombieDefeated();
+        zombies->ZombieDefeated(walker);
     }
 
     EXPECT_EQ(zombies->GetDefeatedZombiesCount(), 20);

@@ -17,9 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Managers/AudioManager.h"
-#include "game/UI/SeedBank.h"
 #include "tests/engine/audio/AudioTestSupport.h"
-#include "tests/game/support/PlantingWorldTest.h"
+#include "tests/game/support/SeedBankWorldTest.h"
 
 namespace lawnkeep {
 namespace {
@@ -33,15 +32,11 @@ using ::testing::ElementsAre;
 const engine::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
-// A 1920 x 1080 screen (canvas units are screen points), a seed bank of six slots along the
-// top whose card template has a cost label, an icon, a cooldown mask and the three backgrounds.
-class SeedCardTest : public testing::PlantingWorldTest {
+// The seed bank world with the planting test plants: a free one, and one for each background.
+class SeedCardTest : public testing::SeedBankWorldTest {
 protected:
-    static constexpr int kSlots = 6;
-
     void SetUp() override {
-        PlantingWorldTest::SetUp();
-        engine::Screen::SetSize(1920, 1080);
+        SeedBankWorldTest::SetUp();
         WriteStandardPlants();
         WritePlant("quick", "quick", R"("plantName": "快速", "sunCost": 10, "cooldown": 0,
                    "unlocked": true, "sortingOrder": 5, "prefab": "Prefabs/Plants/Pea",
@@ -52,88 +47,8 @@ protected:
                 id, id,
                 R"("unlocked": true, "sortingOrder": 9, "sunCost": )" + std::to_string(cost));
         }
-        templates_ = std::make_unique<engine::Scene>("Templates", false);
-        BuildCardTemplate();
     }
-    void TearDown() override {
-        engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
-        PlantingWorldTest::TearDown();
-        templates_.reset();
-    }
-
-    void BuildCardTemplate() {
-        cardTemplate_ = GameObject::Create(*templates_, "SeedCard");
-        cardTemplate_->AddComponent<engine::RectTransform>()->SetSizeDelta({140.0f, 196.0f});
-        cardTemplate_->AddComponent<engine::Image>();
-        cardTemplate_->AddComponent<engine::Button>();
-        auto* card = cardTemplate_->AddComponent<SeedCard>();
-        card->normalBackground = &normal_;
-        card->rareBackground = &rare_;
-        card->legendaryBackground = &legendary_;
-        auto part = [&](const char* name) {
-            GameObject* child = GameObject::Create(name, cardTemplate_->transform());
-            child->AddComponent<engine::RectTransform>();
-            return child;
-        };
-        card->sunCostText = part("Cost")->AddComponent<engine::Text>();
-        card->iconImage = part("Icon")->AddComponent<engine::Image>();
-        card->cooldownMask = part("Mask")->AddComponent<engine::Image>();
-        card->sunCostText->SetRaycastTarget(false);
-        card->iconImage->SetRaycastTarget(false);
-        card->cooldownMask->SetRaycastTarget(false);
-    }
-
-    // The services, the catalogue and the bank, with the frame that starts them behind.
-    void StartLevel(int32_t sun) {
-        StartCatalogue();
-        SetSun(sun);
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<engine::Canvas>();
-        GameObject* strip = GameObject::Create("SeedBank", canvas->transform());
-        strip->AddComponent<engine::RectTransform>()->SetSizeDelta({1920.0f, 1080.0f});
-        bank = strip->AddComponent<SeedBank>();
-        bank->cardPrefab = cardTemplate_;
-        for (int i = 0; i < kSlots; ++i) {
-            GameObject* slot = GameObject::Create("Slot" + std::to_string(i), strip->transform());
-            auto* rect = slot->AddComponent<engine::RectTransform>();
-            rect->SetSizeDelta({140.0f, 196.0f});
-            rect->SetAnchoredPosition(SlotCentre(i) - Vector2{960.0f, 540.0f});
-            bank->cardSlots.emplace_back(slot->transform());
-        }
-    }
-    static Vector2 SlotCentre(int slot) { return {300.0f + 160.0f * slot, 960.0f}; }
-
-    SeedCard* AddCard(const std::string& plantId) {
-        SeedCard* card = bank->AddCard(plantId);
-        engine::FrameLoop::Step();  // the card looks its plant up before its first frame
-        return card;
-    }
-    // A tap on a slot's card, through the UI, as a finger makes it.
-    static void TapSlot(int slot) {
-        const Vector2 at = SlotCentre(slot);
-        engine::Input::Queue({engine::InputEvent::Type::ButtonDown, at});
-        engine::FrameLoop::Step();
-        engine::Input::Queue({engine::InputEvent::Type::ButtonUp, at});
-        engine::FrameLoop::Step();
-    }
-
-    static bool Enabled(const SeedCard* card) {
-        return card->GetComponent<engine::Button>()->interactable();
-    }
-    static float Alpha(const SeedCard* card) {
-        return card->GetComponent<engine::Image>()->color().a;
-    }
-    static engine::Color CostColor(const SeedCard* card) { return card->sunCostText->color(); }
-    static float Mask(const SeedCard* card) { return card->cooldownMask->fillAmount(); }
-
-    SeedBank* bank = nullptr;
-    engine::Sprite normal_{nullptr, engine::Rect{}};
-    engine::Sprite rare_{nullptr, engine::Rect{}};
-    engine::Sprite legendary_{nullptr, engine::Rect{}};
-
-private:
-    std::unique_ptr<engine::Scene> templates_;
-    GameObject* cardTemplate_ = nullptr;
+    void StartLevel(int32_t sun) { StartBank(sun); }
 };
 
 TEST_F(SeedCardTest, ACardShowsItsPlantsCostAndIcon) {
@@ -192,9 +107,8 @@ TEST_F(SeedCardTest, BackgroundsFollowTheCost) {
         EXPECT_EQ(card->GetComponent<engine::Image>()->sprite(), c.background);
     }
     // Without a legendary sprite a dear plant takes the rare one.
-    SeedCard* dear = bank->AddCard("cost600");
-    dear->legendaryBackground = nullptr;
-    engine::FrameLoop::Step();
+    cardTemplate_->GetComponent<SeedCard>()->legendaryBackground = nullptr;
+    SeedCard* dear = AddCard("cost600");
     EXPECT_EQ(dear->GetComponent<engine::Image>()->sprite(), &rare_);
 }
 
@@ -220,7 +134,7 @@ TEST_F(SeedCardTest, ATapStartsPlantingAndASecondTapPutsThePlantBack) {
 TEST_F(SeedCardTest, APressOnAWidgetOverTheLawnIsNoPlanting) {
     StartLevel(300);
     AddCard("pea");
-    GameObject* panel = GameObject::Create("Panel", bank->transform());
+    GameObject* panel = GameObject::Create("Panel", bankStrip->transform());
     auto* rect = panel->AddComponent<engine::RectTransform>();
     rect->SetSizeDelta({400.0f, 400.0f});
     rect->SetAnchoredPosition(ScreenOf(CellCentre({3, 1})) - Vector2{960.0f, 540.0f});
@@ -355,17 +269,6 @@ TEST_F(SeedCardTest, ACardWithoutAPlantStaysInertAndSaysSoOnEveryTap) {
     EXPECT_THAT(log.Messages(LogLevel::Error),
                 ElementsAre("卡牌 rose 的植物数据为空", "卡牌 rose 的植物数据为空"));
     EXPECT_FALSE(plants->IsDragging());
-}
-
-TEST_F(SeedCardTest, TheBankTakesAsManyCardsAsItHasSlots) {
-    StartLevel(300);
-    for (int i = 0; i < kSlots; ++i) {
-        ASSERT_NE(bank->AddCard("pea"), nullptr);
-    }
-    EXPECT_TRUE(bank->IsFull());
-    LogCapture log;
-    EXPECT_EQ(bank->AddCard("bare"), nullptr);
-    EXPECT_THAT(log.Messages(LogLevel::Warning), ElementsAre("卡槽已满，无法添加 bare"));
 }
 
 struct NameCase {
