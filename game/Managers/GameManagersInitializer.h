@@ -27,7 +27,7 @@ class GameManagersInitializer
       public Singleton<GameManagersInitializer> {
 public:
     // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter, CardManager) join this list and InitializeManagers as they land.
+    // yet (BulletSplitter) join this list and InitializeManagers as they land.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
     engine::Handle<EffectManager> effectManager;
