@@ -16,6 +16,7 @@
 #include "app/TapTarget.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -272,10 +273,15 @@ int App::Run() {
     if (options_.validate) {
         return Validate();
     }
+    int code = 0;
     if (!options_.screenshotFile.empty()) {
-        return TakeScreenshot();
+        code = TakeScreenshot();
+    } else {
+        code = options_.headless ? RunHeadless() : RunWindowed();
     }
-    return options_.headless ? RunHeadless() : RunWindowed();
+    // However the run ended, the game saves what it keeps before the world goes.
+    engine::Application::NotifyQuit();
+    return code;
 }
 
 }  // namespace lawnkeep

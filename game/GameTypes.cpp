@@ -21,9 +21,14 @@
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
+#include "game/UI/LevelButton.h"
+#include "game/UI/LevelSelectionManager.h"
+#include "game/UI/MainMenuCanvas.h"
+#include "game/UI/ReturnToMenuButton.h"
 #include "game/UI/SeedBank.h"
 #include "game/UI/SeedCard.h"
 #include "game/UI/SunCounter.h"
+#include "game/UI/ToLevelSelectButton.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -54,6 +59,11 @@ void RegisterGameTypes() {
     SeedCard::Reflect();
     SeedBank::Reflect();
     SunCounter::Reflect();
+    LevelButton::Reflect();
+    LevelSelectionManager::Reflect();
+    MainMenuCanvas::Reflect();
+    ReturnToMenuButton::Reflect();
+    ToLevelSelectButton::Reflect();
 }
 
 }  // namespace lawnkeep
