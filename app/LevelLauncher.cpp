@@ -1,6 +1,7 @@
 #include "app/LevelLauncher.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
@@ -10,21 +11,22 @@
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
+#include "game/UI/LevelSelectionManager.h"
 #include "game/UI/SeedBank.h"
 
 namespace lawnkeep {
 
 using engine::Log;
 
-bool LevelLauncher::Open(int32_t levelIndex, float speed) {
+bool LevelLauncher::Open(const std::string& scene, int32_t levelIndex, float speed) {
     // Only a scene that was built in full is announced as loaded.
     bool loaded = false;
     auto token = engine::SceneManager::OnSceneLoaded().Add(
-        [&loaded](engine::Scene& scene) { loaded = scene.name() == kLevelScene; });
-    engine::SceneManager::LoadScene(kLevelScene);
+        [&loaded, &scene](engine::Scene& made) { loaded = made.name() == scene; });
+    engine::SceneManager::LoadScene(scene);
     engine::SceneManager::OnSceneLoaded().Remove(token);
     if (!loaded) {
-        Log::Error("lawnkeep: the level scene {0} cannot be opened", kLevelScene);
+        Log::Error("lawnkeep: the scene {0} cannot be opened", scene);
         return false;
     }
     pendingLevel_ = levelIndex;
@@ -38,11 +40,17 @@ void LevelLauncher::InstallSystem() {
         return;
     }
     installed_ = true;
-    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending,
-                                 [] {
-                                     pendingLevel_ = 0;
-                                     startFailed_ = false;
-                                 });
+    engine::FrameLoop::AddSystem(
+        engine::FramePhase::EndOfFrame, "level launcher",
+        [] {
+            StepLoading();
+            StepPending();
+        },
+        [] {
+            pendingLevel_ = 0;
+            loadingFrames_ = 0;
+            startFailed_ = false;
+        });
 }
 
 void LevelLauncher::StepPending() {
@@ -54,31 +62,62 @@ void LevelLauncher::StepPending() {
     startFailed_ = !StartLevel(level, pendingSpeed_);
 }
 
-// The level's map comes with GameManager::StartGame, as it will from the level menu.
 bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
-    if (GameManager* game = GameManager::Instance()) {
-        game->StartGame(levelIndex);
-    }
+    auto* menu = engine::FindObjectOfType<LevelSelectionManager>();
     LevelManager* levels = LevelManager::Instance();
-    if (levels == nullptr || !levels->LoadLevel(levelIndex)) {
-        Log::Error("lawnkeep: level {0} cannot be started", levelIndex);
+    if (menu == nullptr || levels == nullptr) {
+        Log::Error("lawnkeep: the level scene has no level menu or wave director");
         return false;
     }
-    levels->StartGame();
-    FillSeedBank();
-    // The seed selection panel's closing starts the sky sun; until that panel exists, this does.
-    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
-        sun->StartGenerator();
+    levelLoaded_ = false;
+    loadedToken_ = levels->OnLevelLoaded.Add([] { levelLoaded_ = true; });
+    if (!menu->SelectLevel(levelIndex)) {
+        levels->OnLevelLoaded.Remove(loadedToken_);
+        return false;
+    }
+    // The gameplay panel's part, until the UI manager lands: hide the level menu and play.
+    if (engine::GameObject* panel = engine::GameObject::Find("LevelSelectionPanel")) {
+        panel->SetActive(false);
+    }
+    if (GameManager* game = GameManager::Instance()) {
+        game->ChangeGameState(GameState::Playing);
     }
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
     if (speed != 1.0f) {
         engine::Time::SetTimeScale(speed);
     }
+    loadingFrames_ = kFramesToLoad;
     return true;
 }
 
-// The seed selection will fill the bank; until it exists the unlocked plants go in, in
-// catalogue order, as many as there are slots.
+void LevelLauncher::StepLoading() {
+    if (loadingFrames_ == 0 || (--loadingFrames_ > 0 && !levelLoaded_)) {
+        return;
+    }
+    loadingFrames_ = 0;
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->OnLevelLoaded.Remove(loadedToken_);
+    }
+    if (!levelLoaded_) {
+        Log::Error("lawnkeep: the chosen level did not load");
+        startFailed_ = true;
+        return;
+    }
+    StartWithoutSeedSelection();
+}
+
+// What the seed selection's start button will do, until it lands.
+void LevelLauncher::StartWithoutSeedSelection() {
+    FillSeedBank();
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->StartGame();
+    }
+    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
+        sun->StartGenerator();
+    }
+}
+
+// The unlocked plants go in, in catalogue order, as many as there are slots.
 void LevelLauncher::FillSeedBank() {
     SeedBank* bank = SeedBank::Instance();
     const PlantManager* plants = PlantManager::Instance();

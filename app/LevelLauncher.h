@@ -3,32 +3,44 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Event.h"
+
 namespace lawnkeep {
 
-// Stands in for the title and level menus until they exist: opens the level scene and, once
-// its managers have had their first frame, starts level N the way choosing it and pressing
-// start does (the level's map, GameManager's StartGame, then LevelManager's LoadLevel and
-// StartGame).
+// Opens the first scene of a run: the title, or with --level N the level scene, where N is
+// chosen on the level menu at the end of the first frame as a player would choose it. Until the
+// seed selection and the UI manager exist, the launcher stands in for them once the level has
+// loaded: the play state, the hidden level menu, the seed bank filled directly, the level's
+// start and the sky sun.
 class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
+    static constexpr const char* kTitleScene = "MainMenu";
+    // The level menu loads the chosen level one frame after the choice.
+    static constexpr int kFramesToLoad = 2;
 
     // Puts the pending start at the end of each frame; once for the run.
     static void InstallSystem();
 
-    // False when the scene cannot be opened; the level then never starts.
-    [[nodiscard]] static bool Open(int32_t levelIndex, float speed);
-    // What Open schedules for the end of the first frame; false when the level cannot start.
+    // False when the scene cannot be opened. levelIndex 0 chooses no level.
+    [[nodiscard]] static bool Open(const std::string& scene, int32_t levelIndex, float speed);
+    // What Open schedules for the end of the first frame; false when the level menu cannot
+    // choose the level.
     static bool StartLevel(int32_t levelIndex, float speed);
     // True once the level Open scheduled could not start: the run has nothing to play.
     static bool StartFailed() { return startFailed_; }
 
 private:
     static void StepPending();
+    static void StepLoading();
+    static void StartWithoutSeedSelection();
     static void FillSeedBank();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
     static inline float pendingSpeed_ = 1.0f;
+    static inline int loadingFrames_ = 0;  // frames left for the chosen level to load
+    static inline bool levelLoaded_ = false;
+    static inline engine::Event<void()>::Token loadedToken_ = 0;
     static inline bool installed_ = false;
     static inline bool startFailed_ = false;
 };

@@ -65,10 +65,14 @@ void RunSummary::Observe() {
            });
     Follow(ZombieManager::Instance(), &ZombieManager::OnZombieDefeated,
            [this](int32_t count) { defeated_ = count; });
-    // Loading a level starts its defeats and waves from nothing.
+    // Loading a level starts its defeats and waves from nothing; it is how a level chosen on the
+    // level menu becomes known.
     Follow(LevelManager::Instance(), &LevelManager::OnLevelLoaded, [this] {
         defeated_ = 0;
         wave_ = 0;
+        if (const LevelManager* levels = LevelManager::Instance()) {
+            level_ = levels->GetCurrentLevelIndex();
+        }
     });
     Follow(LevelManager::Instance(), &LevelManager::OnWaveStart,
            [this](int32_t waveNumber, int32_t /*totalWaves*/) { wave_ = waveNumber; });

@@ -157,7 +157,9 @@ bool LevelSelectionManager::SelectLevel(int32_t levelIndex) {
             return true;
         }
     }
-    Log::Error("未找到关卡 {0} 的配置，无法选择", levelIndex);
+    // The message of every other loader of a missing level.
+    Log::Error("无法加载关卡配置: " + levelResourcePath + "/" +
+               LevelConfigSO::FileName(levelIndex));
     return false;
 }
 

@@ -182,7 +182,8 @@ TEST_F(ExecutableTest, AContentErrorAtStartEndsTheRunWithTwo) {
         {"unknown level", "--level 999", "无法加载关卡配置: config/Level/Level_999"},
         {"missing level file", "--level 2 --content " + Quoted("no-level-2"),
          "无法加载关卡配置: config/Level/Level_2"},
-        {"unsound level", "--content " + Quoted("unsound-level"), "关卡配置验证失败: Level_1"},
+        {"unsound level", "--level 1 --content " + Quoted("unsound-level"),
+         "关卡配置验证失败: Level_1"},
         {"broken scene", "--content " + Quoted("broken-scene"), "NoSuchThing"},
     };
     for (const BadStart& c : cases) {

@@ -59,8 +59,8 @@ protected:
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
             std::string(LAWNKEEP_EXECUTABLE) + "' --screenshot '" + file.string() +
-            "' --after 0.5 --seed 1 --content '" + LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" +
-            data.string() + "' >/dev/null 2>&1";
+            "' --after 0.5 --level 1 --seed 1 --content '" + LAWNKEEP_TEST_CONTENT_DIR +
+            "' --data-dir '" + data.string() + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             return false;
