@@ -64,7 +64,7 @@ void LevelButton::SetUnlocked(bool unlocked) {
 }
 
 void LevelButton::OnPointerClick(const engine::PointerEventData& /*data*/) {
-    if (!isUnlocked_) {
+    if (!button || !button->IsInteractable()) {
         OnButtonClick();
     }
 }

@@ -38,7 +38,7 @@ public:
     bool isUnlocked() const { return isUnlocked_; }
 
     // A locked button is not interactable, so its own click list stays silent; this hears the
-    // tap instead.
+    // tap instead, once.
     void OnPointerClick(const engine::PointerEventData& data) override;
 
     static void Reflect();
