@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
@@ -27,9 +28,17 @@ const char* ResultWord(RunSummary::Result result) {
 }  // namespace
 
 RunSummary::~RunSummary() {
+    StopFollowing();
+    if (sceneToken_ != 0) {
+        engine::SceneManager::OnSceneLoaded().Remove(sceneToken_);
+    }
+}
+
+void RunSummary::StopFollowing() {
     for (const std::function<void()>& unsubscribe : unsubscribers_) {
         unsubscribe();
     }
+    unsubscribers_.clear();
 }
 
 // A manager destroyed before the summary took its events with it; nothing is left to remove.
@@ -49,6 +58,14 @@ void RunSummary::Follow(Manager* manager, engine::Event<Signature> Manager::*eve
 }
 
 void RunSummary::Observe() {
+    FollowManagers();
+    sceneToken_ = engine::SceneManager::OnSceneLoaded().Add([this](engine::Scene& /*scene*/) {
+        StopFollowing();
+        FollowManagers();
+    });
+}
+
+void RunSummary::FollowManagers() {
     using ResourceType = ResourceManager::ResourceType;
     Follow(GameManager::Instance(), &GameManager::OnLevelStart,
            [this](int32_t levelIndex) { level_ = levelIndex; });
