@@ -222,9 +222,10 @@ int App::RunHeadless() {
         return kExitBadInput;
     }
     RunLimit limit(options_.until, options_.untilSeconds, true, *summary_);
+    // The game's own quit (the title's quit button) ends the simulation as it closes a window.
     do {
         engine::FrameLoop::Step();
-    } while (!limit.Reached());
+    } while (!limit.Reached() && !engine::Application::quitRequested());
     return Finish(limit, SaveRecording());
 }
 

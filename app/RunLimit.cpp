@@ -2,7 +2,6 @@
 
 #include "app/LevelLauncher.h"
 #include "app/RunSummary.h"
-#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 
 namespace lawnkeep {
@@ -25,7 +24,6 @@ bool RunLimit::Reached() {
     // Real game time, so a paused game (time scale 0) still reaches its limit.
     double elapsed = engine::Time::unscaledTimeAsDouble();
     reached_ = summary_.result() != RunSummary::Result::None || ContentFailed() ||
-               engine::Application::quitRequested() ||
                (seconds_ > 0.0f && elapsed + 1e-6 >= static_cast<double>(seconds_));
     return reached_;
 }
