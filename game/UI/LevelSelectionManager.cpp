@@ -117,8 +117,10 @@ void LevelSelectionManager::GenerateLevelButtons() {
 // The container grows from its top left to hold the rows; the grid places the buttons in it.
 void LevelSelectionManager::LayOutContainer(Vector2 cell, int32_t rows) {
     if (auto* rect = buttonContainer->GetComponent<engine::RectTransform>()) {
-        rect->SetSizeDelta({(cell.x + buttonSpacing) * COLUMNS - buttonSpacing,
-                            (cell.y + buttonSpacing) * static_cast<float>(rows) - buttonSpacing});
+        // No levels would give a height of minus one gap.
+        const float height =
+            std::max(0.0f, (cell.y + buttonSpacing) * static_cast<float>(rows) - buttonSpacing);
+        rect->SetSizeDelta({(cell.x + buttonSpacing) * COLUMNS - buttonSpacing, height});
         rect->SetAnchorMin({0.0f, 1.0f});
         rect->SetAnchorMax({0.0f, 1.0f});
         rect->SetPivot({0.0f, 1.0f});

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -53,9 +54,13 @@ protected:
         fs::remove_all(dir_);
     }
 
-    bool Shoot(float after, const std::string& script) {
+    // `prefs`: the preference file an earlier run left, if any.
+    bool Shoot(float after, const std::string& script, const std::string& prefs = "") {
         const fs::path data = dir_ / "data";
         fs::create_directories(data);
+        if (!prefs.empty()) {
+            std::ofstream(data / "prefs.json") << prefs;
+        }
         const fs::path file = dir_ / "menu.png";
         std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
@@ -117,6 +122,12 @@ TEST_F(MenuPictureTest, TheStartButtonOpensTheLevelMenuWithTheFirstLevelOpen) {
     EXPECT_GT(Count(kOpenLevel, Green), 1000) << "level 1 is bright";
     EXPECT_EQ(Count(kLockedLevel, Green), 0) << "level 2 is greyed";
     EXPECT_GT(Count(kPadlock, Gold), 100) << "behind a padlock";
+}
+
+TEST_F(MenuPictureTest, ALevelUnlockedInAnEarlierRunShowsOpen) {
+    ASSERT_TRUE(Shoot(1.0f, "start-to-level-menu.json", R"({"int": {"Level_Unlocked_2": 1}})"));
+    EXPECT_GT(Count(kLockedLevel, Green), 1000) << "level 2 is bright";
+    EXPECT_EQ(Count(kPadlock, Gold), 0) << "without its padlock";
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ TEST_F(LevelSelectionManagerTest, MissingPartsMakeNoButtons) {
         engine::FrameLoop::Step();
         EXPECT_TRUE(menu->levelButtons().empty());
         EXPECT_TRUE(log.Contains(c.level, c.message));
+        if (c.container) {
+            EXPECT_GE(ContainerRect()->sizeDelta().y, 0.0f) << "an empty grid has no height";
+        }
         DropMenu();
         RemoveLevel(1);
     }
