@@ -91,8 +91,12 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
 }
 
 void LevelLauncher::StepLoading() {
-    if (loadingFrames_ == 0 || (--loadingFrames_ > 0 && !levelLoaded_)) {
+    if (loadingFrames_ == 0) {
         return;
+    }
+    --loadingFrames_;
+    if (!levelLoaded_ && loadingFrames_ > 0) {
+        return;  // the load has a frame left
     }
     loadingFrames_ = 0;
     if (LevelManager* levels = LevelManager::Instance()) {
