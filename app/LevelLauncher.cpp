@@ -31,7 +31,7 @@ bool LevelLauncher::Open(const std::string& scene, int32_t levelIndex, float spe
     }
     pendingLevel_ = levelIndex;
     startFailed_ = false;
-    pendingSpeed_ = speed;
+    speed_ = speed;
     return true;
 }
 
@@ -40,17 +40,33 @@ void LevelLauncher::InstallSystem() {
         return;
     }
     installed_ = true;
-    engine::FrameLoop::AddSystem(
-        engine::FramePhase::EndOfFrame, "level launcher",
-        [] {
-            StepLoading();
-            StepPending();
-        },
-        [] {
-            pendingLevel_ = 0;
-            loadingFrames_ = 0;
-            startFailed_ = false;
-        });
+    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", Step, [] {
+        pendingLevel_ = 0;
+        loadingFrames_ = 0;
+        loadHeard_ = false;
+        followed_ = {};
+        startFailed_ = false;
+    });
+}
+
+void LevelLauncher::Step() {
+    FollowLevelLoads();
+    if (loadHeard_) {
+        loadHeard_ = false;
+        loadingFrames_ = 0;
+        StartWithoutSeedSelection();
+    }
+    StepLoading();
+    StepPending();
+}
+
+// The wave director comes with the level scene, which the title opens later.
+void LevelLauncher::FollowLevelLoads() {
+    LevelManager* levels = LevelManager::Instance();
+    if (levels != nullptr && levels != followed_.Get()) {
+        followed_ = levels;
+        levels->OnLevelLoaded.Add([] { loadHeard_ = true; });
+    }
 }
 
 void LevelLauncher::StepPending() {
@@ -59,23 +75,32 @@ void LevelLauncher::StepPending() {
     }
     const int32_t level = pendingLevel_;
     pendingLevel_ = 0;
-    startFailed_ = !StartLevel(level, pendingSpeed_);
+    startFailed_ = !StartLevel(level);
 }
 
-bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
+bool LevelLauncher::StartLevel(int32_t levelIndex) {
     auto* menu = engine::FindObjectOfType<LevelSelectionManager>();
-    LevelManager* levels = LevelManager::Instance();
-    if (menu == nullptr || levels == nullptr) {
+    if (menu == nullptr || LevelManager::Instance() == nullptr) {
         Log::Error("lawnkeep: the level scene has no level menu or wave director");
         return false;
     }
-    levelLoaded_ = false;
-    loadedToken_ = levels->OnLevelLoaded.Add([] { levelLoaded_ = true; });
     if (!menu->SelectLevel(levelIndex)) {
-        levels->OnLevelLoaded.Remove(loadedToken_);
         return false;
     }
-    // The gameplay panel's part, until the UI manager lands: hide the level menu and play.
+    loadingFrames_ = kFramesToLoad;
+    return true;
+}
+
+void LevelLauncher::StepLoading() {
+    if (loadingFrames_ == 0 || --loadingFrames_ > 0) {
+        return;  // nothing awaited, or the load has a frame left
+    }
+    Log::Error("lawnkeep: the chosen level did not load");
+    startFailed_ = true;
+}
+
+// What the gameplay panel and the seed selection's start button will do, until they land.
+void LevelLauncher::StartWithoutSeedSelection() {
     if (engine::GameObject* panel = engine::GameObject::Find("LevelSelectionPanel")) {
         panel->SetActive(false);
     }
@@ -83,35 +108,9 @@ bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
         game->ChangeGameState(GameState::Playing);
     }
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
-    if (speed != 1.0f) {
-        engine::Time::SetTimeScale(speed);
+    if (speed_ != 1.0f) {
+        engine::Time::SetTimeScale(speed_);
     }
-    loadingFrames_ = kFramesToLoad;
-    return true;
-}
-
-void LevelLauncher::StepLoading() {
-    if (loadingFrames_ == 0) {
-        return;
-    }
-    --loadingFrames_;
-    if (!levelLoaded_ && loadingFrames_ > 0) {
-        return;  // the load has a frame left
-    }
-    loadingFrames_ = 0;
-    if (LevelManager* levels = LevelManager::Instance()) {
-        levels->OnLevelLoaded.Remove(loadedToken_);
-    }
-    if (!levelLoaded_) {
-        Log::Error("lawnkeep: the chosen level did not load");
-        startFailed_ = true;
-        return;
-    }
-    StartWithoutSeedSelection();
-}
-
-// What the seed selection's start button will do, until it lands.
-void LevelLauncher::StartWithoutSeedSelection() {
     FillSeedBank();
     if (LevelManager* levels = LevelManager::Instance()) {
         levels->StartGame();

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/core/Handle.h"
 
 namespace lawnkeep {
 
+class LevelManager;
+
 // Opens the first scene of a run: the title, or with --level N the level scene, where N is
 // chosen on the level menu at the end of the first frame as a player would choose it. Until the
-// seed selection and the UI manager exist, the launcher stands in for them once the level has
-// loaded: the play state, the hidden level menu, the seed bank filled directly, the level's
-// start and the sky sun.
+// seed selection and the UI manager exist, the launcher stands in for them whenever a level
+// chosen on the level menu has loaded: it hides the level menu, enters play, fills the seed bank
+// directly and starts the level and the sky sun.
 class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
@@ -26,21 +28,23 @@ public:
     [[nodiscard]] static bool Open(const std::string& scene, int32_t levelIndex, float speed);
     // What Open schedules for the end of the first frame; false when the level menu cannot
     // choose the level.
-    static bool StartLevel(int32_t levelIndex, float speed);
+    static bool StartLevel(int32_t levelIndex);
     // True once the level Open scheduled could not start: the run has nothing to play.
     static bool StartFailed() { return startFailed_; }
 
 private:
+    static void Step();
+    static void FollowLevelLoads();
     static void StepPending();
     static void StepLoading();
     static void StartWithoutSeedSelection();
     static void FillSeedBank();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
-    static inline float pendingSpeed_ = 1.0f;
-    static inline int loadingFrames_ = 0;  // frames left for the chosen level to load
-    static inline bool levelLoaded_ = false;
-    static inline engine::Event<void()>::Token loadedToken_ = 0;
+    static inline float speed_ = 1.0f;
+    static inline int loadingFrames_ = 0;  // frames left for the level asked for to load
+    static inline bool loadHeard_ = false;
+    static inline engine::Handle<LevelManager> followed_;
     static inline bool installed_ = false;
     static inline bool startFailed_ = false;
 };

@@ -300,7 +300,8 @@ TEST_F(ExecutableTest, HelpListsTheOptions) {
     }
 }
 
-// Without --level the run opens on the title; the player's taps lead through the level menu.
+// Without --level the run opens on the title; the player's taps lead through the level menu
+// into level 1.
 TEST_F(ExecutableTest, ARunWithoutALevelStartsAtTheTitleAndItsMenusChooseTheLevel) {
     const std::string script = std::string(LAWNKEEP_MENUS_FIXTURES) + "/title-to-level-1.json";
     Outcome run = Run("--headless --until 3 --seed 1 --data-dir " + Quoted("data") + " --script '" +
@@ -308,6 +309,7 @@ TEST_F(ExecutableTest, ARunWithoutALevelStartsAtTheTitleAndItsMenusChooseTheLeve
     EXPECT_EQ(0, run.exitCode) << run.all;
     const size_t loading = run.all.find("正在加载关卡...");
     ASSERT_NE(std::string::npos, loading) << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("游戏状态变更为: Playing", loading)) << "it plays";
     EXPECT_NE(std::string::npos, run.all.find("关卡加载完成", loading));
     EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=3.00 sun=50"))
         << "the level scene's managers are followed once it opens";
