@@ -16,6 +16,7 @@
 #include "app/TapTarget.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,8 +42,10 @@ namespace {
 constexpr int kExitBadInput = 2;
 // The list is optional: without it the built-in layers hold.
 const char* const kSortingLayersFile = "config/SortingLayers.json";
-// A content folder without the level scene (a bare test folder) shows an empty lawn.
+// A content folder without the level scene (a bare test folder) shows an empty lawn; one
+// without the title opens on the level menu.
 const char* const kLevelSceneFile = "Scenes/GameScene.json";
+const char* const kTitleSceneFile = "Scenes/MainMenu.json";
 
 bool IsFolder(const fs::path& path) {
     std::error_code error;
@@ -138,13 +141,13 @@ bool App::SetUp() {
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
     engine::Log::Info("lawnkeep: seed {0}", seed);
-    summary_ = std::make_unique<RunSummary>(options_.level, seed);
+    summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
     engine::Time::SetTimeScale(options_.speed);
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
         BuildEmptyScene();
-    } else if (!LevelLauncher::Open(options_.level, options_.speed)) {
-        fmt::print(stderr, "lawnkeep: the level scene in {0} is broken (see the errors above)\n",
-                   contentRoot_->string());
+    } else if (!LevelLauncher::Open(FirstScene(), options_.level.value_or(0), options_.speed)) {
+        fmt::print(stderr, "lawnkeep: the scene {0} in {1} is broken (see the errors above)\n",
+                   FirstScene(), contentRoot_->string());
         return false;
     }
     summary_->Observe();
@@ -170,6 +173,11 @@ bool App::OpenPreferences() {
     }
     engine::PreferenceStore::Open(options_.dataDir);
     return true;
+}
+
+std::string App::FirstScene() const {
+    const bool title = !options_.level && fs::exists(*contentRoot_ / kTitleSceneFile);
+    return title ? LevelLauncher::kTitleScene : LevelLauncher::kLevelScene;
 }
 
 void App::BuildEmptyScene() {
@@ -214,9 +222,10 @@ int App::RunHeadless() {
         return kExitBadInput;
     }
     RunLimit limit(options_.until, options_.untilSeconds, true, *summary_);
+    // The game's own quit (the title's quit button) ends the simulation as it closes a window.
     do {
         engine::FrameLoop::Step();
-    } while (!limit.Reached());
+    } while (!limit.Reached() && !engine::Application::quitRequested());
     return Finish(limit, SaveRecording());
 }
 
@@ -272,10 +281,15 @@ int App::Run() {
     if (options_.validate) {
         return Validate();
     }
+    int code = 0;
     if (!options_.screenshotFile.empty()) {
-        return TakeScreenshot();
+        code = TakeScreenshot();
+    } else {
+        code = options_.headless ? RunHeadless() : RunWindowed();
     }
-    return options_.headless ? RunHeadless() : RunWindowed();
+    // However the run ended, the game saves what it keeps before the world goes.
+    engine::Application::NotifyQuit();
+    return code;
 }
 
 }  // namespace lawnkeep

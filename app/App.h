@@ -36,6 +36,8 @@ private:
     int RunHeadless();
     int RunWindowed();
     int TakeScreenshot();
+    // The title, unless a level was asked for or the content has no title.
+    std::string FirstScene() const;
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
     [[nodiscard]] bool SaveRecording() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/RunLimit.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/input/SdlEventPump.h"
@@ -33,7 +34,7 @@ double DesktopLoop::Seconds(uint64_t counter) {
 bool DesktopLoop::Frame() {
     const uint64_t frameStart = SDL_GetPerformanceCounter();
     engine::WindowRequests requests = engine::SdlEventPump::Poll();
-    if (requests.quit) {
+    if (requests.quit || engine::Application::quitRequested()) {
         return false;
     }
     engine::RenderBackend* backend = engine::Graphics::backend();

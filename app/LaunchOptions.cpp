@@ -25,7 +25,7 @@ const char* const kUsage = R"(usage:
                       (60 frames a second, whatever the game speed)
   --seed N            seed of the game's random numbers (0 to 4294967295)
   --speed S           game speed, from 1 to 3
-  --level N           level to play, from 1
+  --level N           start level N from the level menu, from 1 (without it: the title)
   --data-dir DIR      where preferences are kept; without it a headless run keeps them in
                       memory and leaves the player's progress alone
   --content DIR       the content folder

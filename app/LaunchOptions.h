@@ -23,7 +23,7 @@ struct LaunchOptions {
     float untilSeconds = 0.0f;
     std::optional<uint32_t> seed;
     float speed = 1.0f;
-    int level = 1;
+    std::optional<int> level;  // none: the title scene
     std::string dataDir;
     std::string contentDir;
 

@@ -1,32 +1,35 @@
 #include "app/LevelLauncher.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
+#include "game/UI/LevelSelectionManager.h"
 
 namespace lawnkeep {
 
 using engine::Log;
 
-bool LevelLauncher::Open(int32_t levelIndex, float speed) {
+bool LevelLauncher::Open(const std::string& scene, int32_t levelIndex, float speed) {
     // Only a scene that was built in full is announced as loaded.
     bool loaded = false;
     auto token = engine::SceneManager::OnSceneLoaded().Add(
-        [&loaded](engine::Scene& scene) { loaded = scene.name() == kLevelScene; });
-    engine::SceneManager::LoadScene(kLevelScene);
+        [&loaded, &scene](engine::Scene& made) { loaded = made.name() == scene; });
+    engine::SceneManager::LoadScene(scene);
     engine::SceneManager::OnSceneLoaded().Remove(token);
     if (!loaded) {
-        Log::Error("lawnkeep: the level scene {0} cannot be opened", kLevelScene);
+        Log::Error("lawnkeep: the scene {0} cannot be opened", scene);
         return false;
     }
     pendingLevel_ = levelIndex;
     startFailed_ = false;
-    pendingSpeed_ = speed;
+    speed_ = speed;
     return true;
 }
 
@@ -35,10 +38,33 @@ void LevelLauncher::InstallSystem() {
         return;
     }
     installed_ = true;
-    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", StepPending, [] {
+    engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, "level launcher", Step, [] {
         pendingLevel_ = 0;
+        loadingFrames_ = 0;
+        loadHeard_ = false;
+        followed_ = {};
         startFailed_ = false;
     });
+}
+
+void LevelLauncher::Step() {
+    FollowLevelLoads();
+    if (loadHeard_) {
+        loadHeard_ = false;
+        loadingFrames_ = 0;
+        OpenSeedSelection();
+    }
+    StepLoading();
+    StepPending();
+}
+
+// The wave director comes with the level scene, which the title opens later.
+void LevelLauncher::FollowLevelLoads() {
+    LevelManager* levels = LevelManager::Instance();
+    if (levels != nullptr && levels != followed_.Get()) {
+        followed_ = levels;
+        levels->OnLevelLoaded.Add([] { loadHeard_ = true; });
+    }
 }
 
 void LevelLauncher::StepPending() {
@@ -47,34 +73,54 @@ void LevelLauncher::StepPending() {
     }
     const int32_t level = pendingLevel_;
     pendingLevel_ = 0;
-    startFailed_ = !StartLevel(level, pendingSpeed_);
+    startFailed_ = !StartLevel(level);
 }
 
-// The level's map comes with GameManager::StartGame, as it will from the level menu.
-bool LevelLauncher::StartLevel(int32_t levelIndex, float speed) {
-    if (GameManager* game = GameManager::Instance()) {
-        game->StartGame(levelIndex);
-    }
-    LevelManager* levels = LevelManager::Instance();
-    if (levels == nullptr || !levels->LoadLevel(levelIndex)) {
-        Log::Error("lawnkeep: level {0} cannot be started", levelIndex);
+bool LevelLauncher::StartLevel(int32_t levelIndex) {
+    auto* menu = engine::FindObjectOfType<LevelSelectionManager>();
+    if (menu == nullptr || LevelManager::Instance() == nullptr) {
+        Log::Error("lawnkeep: the level scene has no level menu or wave director");
         return false;
     }
-    // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands (StartGame's
-    // OnLevelStart then opens it); until then the launcher hands over to the seed selection.
-    // A designer's scene without a seed selection panel starts the level at once.
-    if (CardManager* cards = CardManager::Instance(); cards && cards->cardSelectionPanel) {
-        cards->OnShowChoosePlantsPanel();
-    } else {
-        Log::Warning("lawnkeep: no seed selection in the scene; level {0} starts at once",
-                     levelIndex);
-        levels->StartGame();
+    if (!menu->SelectLevel(levelIndex)) {
+        return false;
+    }
+    loadingFrames_ = kFramesToLoad;
+    return true;
+}
+
+void LevelLauncher::StepLoading() {
+    if (loadingFrames_ == 0 || --loadingFrames_ > 0) {
+        return;  // nothing awaited, or the load has a frame left
+    }
+    Log::Error("lawnkeep: the chosen level did not load");
+    startFailed_ = true;
+}
+
+// Until the level menu hands a loaded level over to the UI manager, the launcher opens the seed
+// selection itself; a designer's scene without one starts its level at once.
+void LevelLauncher::OpenSeedSelection() {
+    if (engine::GameObject* panel = engine::GameObject::Find("LevelSelectionPanel")) {
+        panel->SetActive(false);
+    }
+    if (GameManager* game = GameManager::Instance()) {
+        game->ChangeGameState(GameState::Playing);
     }
     // Playing has put the player's stored speed in force; an explicit --speed overrides it.
-    if (speed != 1.0f) {
-        engine::Time::SetTimeScale(speed);
+    if (speed_ != 1.0f) {
+        engine::Time::SetTimeScale(speed_);
     }
-    return true;
+    if (CardManager* cards = CardManager::Instance(); cards && cards->cardSelectionPanel) {
+        cards->OnShowChoosePlantsPanel();
+        return;
+    }
+    Log::Warning("lawnkeep: no seed selection in the scene; the level starts at once");
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->StartGame();
+    }
+    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
+        sun->StartGenerator();
+    }
 }
 
 }  // namespace lawnkeep

@@ -3,31 +3,45 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Handle.h"
+
 namespace lawnkeep {
 
-// Stands in for the title and level menus until they exist: opens the level scene and, once
-// its managers have had their first frame, brings level N to its seed selection the way
-// choosing it does (the level's map, GameManager's StartGame, LevelManager's LoadLevel, then
-// the seed selection opens). The selection's start button starts the level.
+class LevelManager;
+
+// Opens the first scene of a run: the title, or with --level N the level scene, where N is
+// chosen on the level menu at the end of the first frame as a player would choose it. Until the
+// level menu hands a loaded level over to the UI manager, the launcher opens its seed selection.
 class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
+    static constexpr const char* kTitleScene = "MainMenu";
+    // The level menu loads the chosen level one frame after the choice.
+    static constexpr int kFramesToLoad = 2;
 
     // Puts the pending start at the end of each frame; once for the run.
     static void InstallSystem();
 
-    // False when the scene cannot be opened; the level then never starts.
-    [[nodiscard]] static bool Open(int32_t levelIndex, float speed);
-    // What Open schedules for the end of the first frame; false when the level cannot start.
-    static bool StartLevel(int32_t levelIndex, float speed);
+    // False when the scene cannot be opened. levelIndex 0 chooses no level.
+    [[nodiscard]] static bool Open(const std::string& scene, int32_t levelIndex, float speed);
+    // What Open schedules for the end of the first frame; false when the level menu cannot
+    // choose the level.
+    static bool StartLevel(int32_t levelIndex);
     // True once the level Open scheduled could not start: the run has nothing to play.
     static bool StartFailed() { return startFailed_; }
 
 private:
+    static void Step();
+    static void FollowLevelLoads();
     static void StepPending();
+    static void StepLoading();
+    static void OpenSeedSelection();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
-    static inline float pendingSpeed_ = 1.0f;
+    static inline float speed_ = 1.0f;
+    static inline int loadingFrames_ = 0;  // frames left for the level asked for to load
+    static inline bool loadHeard_ = false;
+    static inline engine::Handle<LevelManager> followed_;
     static inline bool installed_ = false;
     static inline bool startFailed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
@@ -27,9 +28,17 @@ const char* ResultWord(RunSummary::Result result) {
 }  // namespace
 
 RunSummary::~RunSummary() {
+    StopFollowing();
+    if (sceneToken_ != 0) {
+        engine::SceneManager::OnSceneLoaded().Remove(sceneToken_);
+    }
+}
+
+void RunSummary::StopFollowing() {
     for (const std::function<void()>& unsubscribe : unsubscribers_) {
         unsubscribe();
     }
+    unsubscribers_.clear();
 }
 
 // A manager destroyed before the summary took its events with it; nothing is left to remove.
@@ -49,6 +58,14 @@ void RunSummary::Follow(Manager* manager, engine::Event<Signature> Manager::*eve
 }
 
 void RunSummary::Observe() {
+    FollowManagers();
+    sceneToken_ = engine::SceneManager::OnSceneLoaded().Add([this](engine::Scene& /*scene*/) {
+        StopFollowing();
+        FollowManagers();
+    });
+}
+
+void RunSummary::FollowManagers() {
     using ResourceType = ResourceManager::ResourceType;
     Follow(GameManager::Instance(), &GameManager::OnLevelStart,
            [this](int32_t levelIndex) { level_ = levelIndex; });
@@ -65,10 +82,14 @@ void RunSummary::Observe() {
            });
     Follow(ZombieManager::Instance(), &ZombieManager::OnZombieDefeated,
            [this](int32_t count) { defeated_ = count; });
-    // Loading a level starts its defeats and waves from nothing.
+    // Loading a level starts its defeats and waves from nothing; it is how a level chosen on the
+    // level menu becomes known.
     Follow(LevelManager::Instance(), &LevelManager::OnLevelLoaded, [this] {
         defeated_ = 0;
         wave_ = 0;
+        if (const LevelManager* levels = LevelManager::Instance()) {
+            level_ = levels->GetCurrentLevelIndex();
+        }
     });
     Follow(LevelManager::Instance(), &LevelManager::OnWaveStart,
            [this](int32_t waveNumber, int32_t /*totalWaves*/) { wave_ = waveNumber; });

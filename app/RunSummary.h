@@ -8,6 +8,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace lawnkeep {
 
 class LevelManager;
@@ -23,7 +27,8 @@ public:
     RunSummary(const RunSummary&) = delete;
     RunSummary& operator=(const RunSummary&) = delete;
 
-    // Starts watching the managers there are now; call once the scene is open.
+    // Starts watching the managers there are now, and again after each scene load (the title
+    // has none; the level scene brings them); call once the first scene is open.
     void Observe();
 
     Result result() const { return result_; }
@@ -32,6 +37,8 @@ public:
     std::string Line() const;
 
 private:
+    void FollowManagers();
+    void StopFollowing();
     template <class Manager, class Signature, class Handler>
     void Follow(Manager* manager, engine::Event<Signature> Manager::*event, Handler handler);
 
@@ -44,6 +51,7 @@ private:
     // The director counts its own spawns.
     engine::Handle<LevelManager> levels_;
     std::vector<std::function<void()>> unsubscribers_;
+    engine::Event<void(engine::Scene&)>::Token sceneToken_ = 0;
 };
 
 }  // namespace lawnkeep

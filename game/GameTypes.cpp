@@ -27,7 +27,12 @@
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
+#include "game/UI/LevelButton.h"
+#include "game/UI/LevelSelectionManager.h"
+#include "game/UI/MainMenuCanvas.h"
+#include "game/UI/ReturnToMenuButton.h"
 #include "game/UI/SeedCard.h"
+#include "game/UI/ToLevelSelectButton.h"
 #include "game/Zombies/BaseZombie.h"
 #include "game/Zombies/VeskIceCarBoss.h"
 
@@ -64,6 +69,11 @@ void RegisterGameTypes() {
     LevelManager::Reflect();
     MapManager::Reflect();
     SeedCard::Reflect();
+    LevelButton::Reflect();
+    LevelSelectionManager::Reflect();
+    MainMenuCanvas::Reflect();
+    ReturnToMenuButton::Reflect();
+    ToLevelSelectButton::Reflect();
 }
 
 }  // namespace lawnkeep

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/BehaviourList.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
@@ -94,6 +95,7 @@ void FrameLoop::Reset() {
         }
     }
     Time::Reset();
+    Application::Reset();
 }
 
 }  // namespace engine

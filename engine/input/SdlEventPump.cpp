@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 
@@ -89,13 +90,25 @@ WindowRequests SdlEventPump::Poll() {
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:
+            case SDL_APP_TERMINATING:
                 requests.quit = true;
+                break;
+            // A phone sends the app to the background; a desktop window loses the focus.
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::NotifyPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::NotifyPause(false);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     requests.quit = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     requests.resized = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    Application::NotifyPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    Application::NotifyPause(false);
                 }
                 break;
             case SDL_KEYDOWN:

@@ -10,7 +10,8 @@ struct WindowRequests {
 };
 
 // Reads the window's pending events: pointer, touch and keys go to Input (a touch is the
-// primary pointer), the rest comes back as requests.
+// primary pointer), focus and background changes to Application as pauses, the rest comes
+// back as requests.
 class SdlEventPump {
 public:
     static WindowRequests Poll();

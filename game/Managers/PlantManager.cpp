@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
@@ -54,6 +55,28 @@ void PlantManager::Awake() {
         return;
     }
     InitializePlants();
+    engine::Application::OnPause().Add(this, &PlantManager::OnApplicationPause);
+    engine::Application::OnQuit().Add(this, &PlantManager::OnApplicationQuit);
+}
+
+void PlantManager::OnDestroy() {
+    engine::Application::OnPause().Remove(this, &PlantManager::OnApplicationPause);
+    engine::Application::OnQuit().Remove(this, &PlantManager::OnApplicationQuit);
+}
+
+void PlantManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        SavePlantUnlockStatus();
+        Log::Info("应用暂停，已保存植物解锁状态");
+    } else {
+        LoadPlantUnlockStatus();
+        Log::Info("应用恢复，已重新加载植物解锁状态");
+    }
+}
+
+void PlantManager::OnApplicationQuit() {
+    SavePlantUnlockStatus();
+    Log::Info("应用退出，已保存植物解锁状态");
 }
 
 void PlantManager::InitializePlants() {

@@ -92,9 +92,13 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void InitializePlants();
+    // The unlock states go to disk when the app pauses or quits and are read again on resume.
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
     void LoadPlantConfigurations();
     void LoadPlantUnlockStatus();
     void RebuildDictionary();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/AssetStore.h"
@@ -69,6 +70,20 @@ void ResourceManager::Awake() {
     }
     InitializeResources();
     Log::Info("资源管理器初始化完成");
+    engine::Application::OnPause().Add(this, &ResourceManager::OnApplicationPause);
+    engine::Application::OnQuit().Add(this, &ResourceManager::SaveAllResources);
+}
+
+void ResourceManager::OnDestroy() {
+    engine::Application::OnPause().Remove(this, &ResourceManager::OnApplicationPause);
+    engine::Application::OnQuit().Remove(this, &ResourceManager::SaveAllResources);
+}
+
+// A resume saves nothing: nothing can have changed while the app was away.
+void ResourceManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveAllResources();
+    }
 }
 
 // Stored amounts are taken as they are, even above the cap: the next addition cuts them.

@@ -75,10 +75,12 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void InitializeResources();
     void SaveResourceAmount(ResourceType type);
+    void OnApplicationPause(bool paused);
 };
 
 }  // namespace lawnkeep

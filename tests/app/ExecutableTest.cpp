@@ -188,7 +188,8 @@ TEST_F(ExecutableTest, AContentErrorAtStartEndsTheRunWithTwo) {
         {"unknown level", "--level 999", "无法加载关卡配置: config/Level/Level_999"},
         {"missing level file", "--level 2 --content " + Quoted("no-level-2"),
          "无法加载关卡配置: config/Level/Level_2"},
-        {"unsound level", "--content " + Quoted("unsound-level"), "关卡配置验证失败: Level_1"},
+        {"unsound level", "--level 1 --content " + Quoted("unsound-level"),
+         "关卡配置验证失败: Level_1"},
         {"broken scene", "--content " + Quoted("broken-scene"), "NoSuchThing"},
     };
     for (const BadStart& c : cases) {
@@ -303,6 +304,35 @@ TEST_F(ExecutableTest, HelpListsTheOptions) {
           "--content", "--fullscreen", "--record", "--validate", "--screenshot", "--after"}) {
         EXPECT_NE(std::string::npos, run.out.find(option)) << option;
     }
+}
+
+// Without --level the run opens on the title; the player's taps lead through the level menu
+// into level 1.
+TEST_F(ExecutableTest, ARunWithoutALevelStartsAtTheTitleAndItsMenusChooseTheLevel) {
+    const std::string script = std::string(LAWNKEEP_MENUS_FIXTURES) + "/title-to-level-1.json";
+    Outcome run = Run("--headless --until 3 --seed 1 --data-dir " + Quoted("data") + " --script '" +
+                      script + "'");
+    EXPECT_EQ(0, run.exitCode) << run.all;
+    const size_t loading = run.all.find("正在加载关卡...");
+    ASSERT_NE(std::string::npos, loading) << run.all;
+    EXPECT_NE(std::string::npos, run.all.find("游戏状态变更为: Playing", loading)) << "it plays";
+    EXPECT_NE(std::string::npos, run.all.find("关卡加载完成", loading));
+    EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=3.00 sun=50"))
+        << "the level scene's managers are followed once it opens";
+}
+
+// The unlocks are on disk when the run ends, however it ends.
+TEST_F(ExecutableTest, TheTitlesQuitButtonEndsTheRunAndTheUnlocksAreSaved) {
+    const std::string script = std::string(LAWNKEEP_MENUS_FIXTURES) + "/title-quit.json";
+    const std::string start = "--headless --until 30 --seed 1 --data-dir " + Quoted("data");
+    Outcome quit = Run(start + " --script '" + script + "'");
+    EXPECT_EQ(0, quit.exitCode) << quit.all;
+    EXPECT_NE(std::string::npos, quit.all.find("退出游戏")) << quit.all;
+    EXPECT_NE(std::string::npos, quit.out.find("time=0.5")) << "long before the limit";
+
+    Outcome played = Run("--headless --level 1 --until 2 --seed 1 --data-dir " + Quoted("data"));
+    EXPECT_NE(std::string::npos, played.all.find("应用退出，已保存植物解锁状态")) << played.all;
+    EXPECT_NE(std::string::npos, Read(dir_ / "data" / "prefs.json").find("Plant_Unlocked_"));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(LaunchOptionsTest, DefaultsAndOutcomes) {
     ASSERT_TRUE(none.options);
     EXPECT_FALSE(none.options->headless);
     EXPECT_FALSE(none.options->seed);
-    EXPECT_EQ(1, none.options->level);
+    EXPECT_FALSE(none.options->level) << "no level: the title";
     EXPECT_EQ(LaunchOptions::Until::Outcome, none.options->until);
     EXPECT_EQ(LaunchOptions::Until::Victory,
               ParseLaunchOptions({"--until", "victory"}).options->until);

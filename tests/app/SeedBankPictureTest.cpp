@@ -61,7 +61,7 @@ protected:
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
             std::string(LAWNKEEP_EXECUTABLE) + "' --screenshot '" + file.string() + "' --after " +
-            std::to_string(after) + " --seed 1 --script '" + LAWNKEEP_CHOOSE_FIRST_CARD +
+            std::to_string(after) + " --level 1 --seed 1 --script '" + LAWNKEEP_CHOOSE_FIRST_CARD +
             "' --content '" + LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" + data.string() +
             "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/physics/Collider2D.h"
@@ -390,6 +391,45 @@ TEST_F(PlantingFlowTest, ADuplicationIsRaisedAndLogged) {
     EXPECT_THAT(raised, ElementsAre("pea"));
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAre("植物 pea 被复制到位置 (1.60, 2.20, 0.00)"));
+}
+
+}  // namespace
+}  // namespace lawnkeep
+
+namespace lawnkeep {
+namespace {
+
+TEST_F(PlantCatalogueTest, TheAppsPauseAndQuitSaveTheUnlocksAndItsResumeRereadsThem) {
+    WritePlant("pea", "pea", R"("unlocked": true)");
+    WritePlant("nut", "nut", R"("sortingOrder": 1)");
+    StartCatalogue();
+    LogCapture log;
+
+    engine::Application::NotifyPause(true);
+    EXPECT_EQ(Reread().GetInt("Plant_Unlocked_pea", -1), 1);
+    EXPECT_EQ(Reread().GetInt("Plant_Unlocked_nut", -1), 0);
+
+    Prefs().SetInt("Plant_Unlocked_nut", 1);  // written meanwhile by another part of the game
+    engine::Application::NotifyPause(false);
+    EXPECT_TRUE(plants->IsPlantUnlocked("nut"));
+
+    Prefs().DeleteAll();
+    ASSERT_TRUE(Prefs().Save());
+    engine::Application::NotifyQuit();
+    EXPECT_EQ(Reread().GetInt("Plant_Unlocked_nut", -1), 1);
+    EXPECT_THAT(log.Messages(LogLevel::Info),
+                ElementsAre("应用暂停，已保存植物解锁状态", "应用恢复，已重新加载植物解锁状态",
+                            "应用退出，已保存植物解锁状态"));
+}
+
+TEST_F(PlantCatalogueTest, AGoneCatalogueNoLongerHearsTheApp) {
+    StartCatalogue();
+    engine::Object::Destroy(plants->gameObject());
+    engine::FrameLoop::Step();
+    LogCapture log;
+    engine::Application::NotifyPause(true);
+    engine::Application::NotifyQuit();
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -376,6 +377,36 @@ TEST_F(ResourceLoaderTest, EachMissingAssetGivesItsWarningAndNothing) {
                             "ResourceManager：无法加载音效资源：Audio/Sounds/none",
                             "ResourceManager：无法加载预制体资源：Prefabs/None",
                             "ResourceManager：无法加载预制体资源：../outside"));
+}
+
+}  // namespace
+}  // namespace lawnkeep
+
+namespace lawnkeep {
+namespace {
+
+// The file is made to lack the amounts, so only the lifecycle's save can bring them back.
+TEST_F(ResourceManagerTest, PausingOrQuittingTheAppSavesEveryAmountAndResumingNothing) {
+    struct Case {
+        const char* what;
+        void (*notify)();
+        bool saves;
+    };
+    const Case cases[] = {
+        {"pause", [] { engine::Application::NotifyPause(true); }, true},
+        {"resume", [] { engine::Application::NotifyPause(false); }, false},
+        {"quit", [] { engine::Application::NotifyQuit(); }, true},
+    };
+    CreateWithSun(120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs().DeleteAll();
+        ASSERT_TRUE(Prefs().Save());
+        c.notify();
+        EXPECT_EQ(Reread().HasKey(kSunKey), c.saves);
+        EXPECT_EQ(Reread().GetInt(kSunKey, -1), c.saves ? 120 : -1);
+        EXPECT_EQ(Reread().HasKey("Resource_Fertilizer"), c.saves);
+    }
 }
 
 }  // namespace
