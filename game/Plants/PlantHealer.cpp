@@ -13,6 +13,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Texture.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Plants/BasePlant.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr Color kPlusColor{0.2f, 1.0f, 0.5f, 1.0f};
 constexpr float kHideAfterNothing = 0.5f;
+constexpr float kHideAfterHealing = 1.5f;
 constexpr float kEffectTime = 2.0f;
 
 // Distance of the pixel from the texture's centre, in texture radii.
@@ -161,24 +163,31 @@ void PlantHealer::Heal() {
     const Vector3 at = transform()->position();
     engine::Physics2D::OverlapCircleAll({at.x, at.y + healYOffset}, healRadius, hits_,
                                         plantLayerMask_);
+    int32_t healed = 0;
     for (engine::Collider2D* collider : hits_) {
-        HealPlant(collider);
+        healed += HealPlant(collider) ? 1 : 0;
     }
-    // Once the audio service exists, a heal that healed something plays healSoundName at 1.0,
-    // writes the debug line "治疗了 {0} 个植物" and hides the disc after 1.5 s; without it the
-    // disc always goes after 0.5 s.
-    StartCoroutine(HideAreaAfter(kHideAfterNothing));
+    AudioManager* audio = AudioManager::Instance();
+    if (healed == 0 || audio == nullptr) {
+        StartCoroutine(HideAreaAfter(kHideAfterNothing));
+        return;
+    }
+    audio->PlaySFX(healSoundName, 1.0f);
+    if (debugMode) {
+        engine::Log::Info("治疗了 {0} 个植物", healed);
+    }
+    StartCoroutine(HideAreaAfter(kHideAfterHealing));
 }
 
-void PlantHealer::HealPlant(engine::Collider2D* collider) {
+bool PlantHealer::HealPlant(engine::Collider2D* collider) {
     GameObject* object = collider->gameObject();
     if (object == gameObject()) {
-        return;  // never itself
+        return false;  // never itself
     }
     auto* plant = object->GetComponent<BasePlant>();
     // Plants authored above the maximum are never healed, nor lowered to it.
     if (plant == nullptr || plant->hitPoints >= BasePlant::MAX_HIT_POINTS) {
-        return;
+        return false;
     }
     plant->hitPoints = std::min(plant->hitPoints + healAmount, BasePlant::MAX_HIT_POINTS);
     const Vector3 position = object->transform()->position();
@@ -190,6 +199,7 @@ void PlantHealer::HealPlant(engine::Collider2D* collider) {
         engine::Log::Info("治疗了植物: {0}，治疗量: {1}，当前生命值: {2}", object->name(),
                           healAmount, plant->hitPoints);
     }
+    return true;
 }
 
 void PlantHealer::LaunchParticle(const Vector3& target) {

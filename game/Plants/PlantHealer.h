@@ -75,7 +75,8 @@ private:
                                      std::shared_ptr<engine::Sprite> sprite, int sortingOrder);
     void UpdatePulse(float deltaTime);
     void Heal();
-    void HealPlant(engine::Collider2D* collider);
+    // True when the plant was healed.
+    bool HealPlant(engine::Collider2D* collider);
     void LaunchParticle(const engine::Vector3& target);
     engine::Routine RippleRoutine(engine::Handle<engine::GameObject> ripple, float delay);
     engine::Routine ParticleRoutine(engine::Handle<engine::GameObject> particle,

@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 
 namespace lawnkeep {
 
@@ -97,8 +99,10 @@ void VeskIceCarBoss::InitializeZombie() {
 }
 
 void VeskIceCarBoss::PlayMotorSound() {
-    // AudioManager::Instance()->PlaySFX(moveAudioName, 1.0f) when the name is set, once the audio
-    // service lands.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !moveAudioName.empty()) {
+        audio->PlaySFX(moveAudioName, 1.0f);
+    }
 }
 
 void VeskIceCarBoss::StopMotorSound() {
@@ -162,9 +166,12 @@ void VeskIceCarBoss::CheckRage() {
     sinFrequency *= 1.3f;
     sinAmplitude *= 1.2f;
     hasTriggeredSpecialAttack_ = true;
-    // EffectManager::Instance()->PlayEffect("boss_rage", transform()->position(), no rotation, no
-    // parent, true, 2.0f) once the effect service lands.
-    // AudioManager::Instance()->PlaySFX("boss_rage", 1.0f) once the audio service lands.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect("boss_rage", transform()->position(), 0.0f, nullptr, true, 2.0f);
+    }
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlaySFX("boss_rage", 1.0f);
+    }
 }
 
 void VeskIceCarBoss::UpdateDirectionTimer() {
@@ -256,8 +263,10 @@ void VeskIceCarBoss::StartDash() {
     dashStartPosition_ = transform()->position();
     dashTargetPosition_ = dashStartPosition_ + Vector3(-dashDistance, 0.0f, 0.0f);
     StopMotorSound();
-    // AudioManager::Instance()->PlaySFX(dashAudioName, 1.0f) when the name is set, once the audio
-    // service lands.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !dashAudioName.empty()) {
+        audio->PlaySFX(dashAudioName, 1.0f);
+    }
 }
 
 void VeskIceCarBoss::StepDashing() {
@@ -312,11 +321,17 @@ void VeskIceCarBoss::ScanDashPath() {
 }
 
 void VeskIceCarBoss::CrushPlant(BasePlant& plant) {
-    // EffectManager::Instance()->PlayEffect(crashEffectName, the plant's position, no rotation,
-    // no parent, true, 2.0f) once the effect service lands; the plant may be gone after the hit.
+    // Where the plant stood: it may be gone after the hit.
+    if (EffectManager* effects = EffectManager::Instance();
+        effects != nullptr && !crashEffectName.empty()) {
+        effects->PlayEffect(crashEffectName, plant.transform()->position(), 0.0f, nullptr, true,
+                            2.0f);
+    }
     plant.TakeDamage(crashDamage);
-    // AudioManager::Instance()->PlaySFX(crashAudioName, 1.0f) when the name is set, once the
-    // audio service lands.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !crashAudioName.empty()) {
+        audio->PlaySFX(crashAudioName, 1.0f);
+    }
     if (iceCarState_ == IceCarState::Dashing) {
         iceCarState_ = IceCarState::Crashed;  // no cooling after a crash
         crashRecoveryTimer_ = 0.0f;
@@ -418,8 +433,10 @@ void VeskIceCarBoss::StopAttackingPlants() {
 }
 
 void VeskIceCarBoss::OnAttackAnimationEvent() {
-    // AudioManager::Instance()->PlaySFX(attackSoundName, 1.0f) when the name is set, once the
-    // audio service lands.
+    if (AudioManager* audio = AudioManager::Instance();
+        audio != nullptr && !attackSoundName.empty()) {
+        audio->PlaySFX(attackSoundName, 1.0f);
+    }
     BasePlant* plant = cachedTargetPlant_.Get();
     if (plant == nullptr) {
         return;

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Plants/BasePlant.h"
 #include "tests/support/WorldTest.h"
 
@@ -131,6 +132,19 @@ TEST_F(PlantHealerTest, TheDiscShowsWhileHealingAndTheRingsSpreadOneAfterAnother
     EXPECT_FALSE(healer->healArea()->activeSelf()) << "hidden half a second after the heal";
     RunSeconds(1.0f);
     EXPECT_EQ(ActiveCount(healer->ripples()), 0) << "each ring lasts 0.75 s";
+}
+
+// With the audio service a heal that healed something is heard and its disc stays longer.
+TEST_F(PlantHealerTest, WithTheAudioServiceAHealKeepsItsDiscForOneAndAHalfSeconds) {
+    ASSERT_NE(GameObject::Create("AudioManager")->AddComponent<AudioManager>(), nullptr);
+    PlantAt({1.0f, 0.0f}, 50);
+    PlantHealer* healer = HealerAt({0.0f, 0.0f});
+    FrameLoop::Step();
+    healer->healInterval = 100.0f;
+    RunSeconds(1.0f);
+    EXPECT_TRUE(healer->healArea()->activeSelf());
+    RunSeconds(0.6f);
+    EXPECT_FALSE(healer->healArea()->activeSelf());
 }
 
 TEST_F(PlantHealerTest, TheFirstHealComesBetweenOneAndAHalfAndThreeSeconds) {
