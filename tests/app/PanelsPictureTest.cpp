@@ -176,9 +176,10 @@ TEST_F(PanelsPictureTest, AWonLevelShowsTheVictoryPanelWithItsRewardPlant) {
     EXPECT_GT(Count(kNextLevelLabel, Light), 150) << "the next-level button's label";
 }
 
-// With seed 11 an undefended level 1 is lost at 40.5 s.
+// With seed 11 level 1, started with one card and left undefended, is lost at 42.75 s.
 TEST_F(PanelsPictureTest, ALostLevelShowsTheGameOverPanelWithItsRestartButton) {
-    ASSERT_TRUE(Shoot("defeat", 42.0, LAWNKEEP_TEST_CONTENT_DIR, "", -1, 11));
+    ASSERT_TRUE(
+        Shoot("defeat", 44.0, LAWNKEEP_TEST_CONTENT_DIR, "../choose-first-card.json", -1, 11));
     EXPECT_GT(Count(kGameOverTitle, TitleRed), 1000) << "the title";
     EXPECT_GT(Count(kRestartLabel, Light), 150) << "the restart button's label";
 }

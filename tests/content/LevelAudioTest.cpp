@@ -90,7 +90,8 @@ TEST_F(LevelAudioTest, EverySoundOfABattleHasItsClipAndTheThrottleHolds) {
     AudioManager* audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
     engine::LogCapture log;
-    RunSeconds(0.2f);  // the title music, once the service has found the game manager
+    RunSeconds(0.2f);  // the service finds the game manager; the scene opens on the level menu
+    GameManager::Instance()->ChangeGameState(GameState::MainMenu);  // the title music
     GameManager::Instance()->ChangeGameState(GameState::Playing);
     // Shooters on four rows, the bucket rows packed so that clangs pile up; the fifth row has
     // only a sun plant, which is eaten.
