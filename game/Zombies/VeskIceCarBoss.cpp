@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Managers/AudioManager.h"
+#include "game/Managers/EffectManager.h"
 
 namespace lawnkeep {
 
@@ -97,8 +99,14 @@ void VeskIceCarBoss::InitializeZombie() {
 }
 
 void VeskIceCarBoss::PlayMotorSound() {
-    // AudioManager::Instance()->PlaySFX(moveAudioName, 1.0f) when the name is set, once the audio
-    // service lands.
+    PlayBossSound(moveAudioName);
+}
+
+void VeskIceCarBoss::PlayBossSound(const std::string& name) {
+    AudioManager* audio = AudioManager::Instance();
+    if (audio != nullptr && !name.empty()) {
+        audio->PlaySFX(name, 1.0f);
+    }
 }
 
 void VeskIceCarBoss::StopMotorSound() {
@@ -162,9 +170,10 @@ void VeskIceCarBoss::CheckRage() {
     sinFrequency *= 1.3f;
     sinAmplitude *= 1.2f;
     hasTriggeredSpecialAttack_ = true;
-    // EffectManager::Instance()->PlayEffect("boss_rage", transform()->position(), no rotation, no
-    // parent, true, 2.0f) once the effect service lands.
-    // AudioManager::Instance()->PlaySFX("boss_rage", 1.0f) once the audio service lands.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect("boss_rage", transform()->position(), 0.0f, nullptr, true, 2.0f);
+    }
+    PlayBossSound("boss_rage");
 }
 
 void VeskIceCarBoss::UpdateDirectionTimer() {
@@ -256,8 +265,7 @@ void VeskIceCarBoss::StartDash() {
     dashStartPosition_ = transform()->position();
     dashTargetPosition_ = dashStartPosition_ + Vector3(-dashDistance, 0.0f, 0.0f);
     StopMotorSound();
-    // AudioManager::Instance()->PlaySFX(dashAudioName, 1.0f) when the name is set, once the audio
-    // service lands.
+    PlayBossSound(dashAudioName);
 }
 
 void VeskIceCarBoss::StepDashing() {
@@ -312,11 +320,13 @@ void VeskIceCarBoss::ScanDashPath() {
 }
 
 void VeskIceCarBoss::CrushPlant(BasePlant& plant) {
-    // EffectManager::Instance()->PlayEffect(crashEffectName, the plant's position, no rotation,
-    // no parent, true, 2.0f) once the effect service lands; the plant may be gone after the hit.
+    // The plant may be gone after the hit.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->PlayEffect(crashEffectName, plant.transform()->position(), 0.0f, nullptr, true,
+                            2.0f);
+    }
     plant.TakeDamage(crashDamage);
-    // AudioManager::Instance()->PlaySFX(crashAudioName, 1.0f) when the name is set, once the
-    // audio service lands.
+    PlayBossSound(crashAudioName);
     if (iceCarState_ == IceCarState::Dashing) {
         iceCarState_ = IceCarState::Crashed;  // no cooling after a crash
         crashRecoveryTimer_ = 0.0f;
@@ -418,8 +428,7 @@ void VeskIceCarBoss::StopAttackingPlants() {
 }
 
 void VeskIceCarBoss::OnAttackAnimationEvent() {
-    // AudioManager::Instance()->PlaySFX(attackSoundName, 1.0f) when the name is set, once the
-    // audio service lands.
+    PlayBossSound(attackSoundName);
     BasePlant* plant = cachedTargetPlant_.Get();
     if (plant == nullptr) {
         return;
