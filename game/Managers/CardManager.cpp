@@ -578,9 +578,11 @@ void CardManager::StartCardCooldown(const std::string& plantId) {
     Log::Warning("未在种子槽中找到ID为 " + plantId + " 的卡片，无法启动冷却");
 }
 
+// The start button goes dark with the selection, so a restarted level asks for cards again.
 void CardManager::ClearSelectedCards() {
     selectedCards_.clear();
     DestroySlotChildren();
+    UpdateStartGameButton();
 }
 
 void CardManager::ClearAllCardSlots() {

@@ -352,9 +352,11 @@ TEST_F(CardManagerTest, EmptyingTheBankLeavesThePanelCards) {
     Open();
     Tap(PanelCard(0));
     RunSeconds(0.6f);
+    ASSERT_TRUE(StartEnabled());
 
     cards->ClearAllCardSlots();
 
+    EXPECT_FALSE(StartEnabled()) << "nothing is chosen any more";
     EXPECT_EQ(SlotCard(0), nullptr);
     EXPECT_TRUE(cards->SelectedCards().empty());
     EXPECT_EQ(cards->GeneratedCards().size(), 2u);
