@@ -22,7 +22,8 @@ const char* const kUsage = R"(usage:
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
-                      (60 frames a second, whatever the game speed)
+                      (60 frames a second, whatever the game speed; a time plays on
+                      past the level's end)
   --seed N            seed of the game's random numbers (0 to 4294967295)
   --speed S           game speed, from 1 to 3
   --level N           start level N from the level menu, from 1 (without it: the title)

@@ -1,7 +1,6 @@
 #include "app/LevelLauncher.h"
 
 #include "engine/core/FrameLoop.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
@@ -9,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/CardManager.h"
-#include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/UI/LevelSelectionManager.h"
 
@@ -50,11 +48,12 @@ void LevelLauncher::InstallSystem() {
 
 void LevelLauncher::Step() {
     FollowLevelLoads();
-    if (loadHeard_) {
-        loadHeard_ = false;
+    // Only the load of the level asked for; the seed selection's own reload is its business.
+    if (loadHeard_ && loadingFrames_ > 0) {
         loadingFrames_ = 0;
-        OpenSeedSelection();
+        StartWithoutSeedSelection();
     }
+    loadHeard_ = false;
     StepLoading();
     StepPending();
 }
@@ -86,6 +85,10 @@ bool LevelLauncher::StartLevel(int32_t levelIndex) {
     if (!menu->SelectLevel(levelIndex)) {
         return false;
     }
+    // The choice has put the player's stored speed in force; an explicit --speed overrides it.
+    if (speed_ != 1.0f) {
+        engine::Time::SetTimeScale(speed_);
+    }
     loadingFrames_ = kFramesToLoad;
     return true;
 }
@@ -98,21 +101,10 @@ void LevelLauncher::StepLoading() {
     startFailed_ = true;
 }
 
-// Until the level menu hands a loaded level over to the UI manager, the launcher opens the seed
-// selection itself; a designer's scene without one starts its level at once.
-void LevelLauncher::OpenSeedSelection() {
-    if (engine::GameObject* panel = engine::GameObject::Find("LevelSelectionPanel")) {
-        panel->SetActive(false);
-    }
-    if (GameManager* game = GameManager::Instance()) {
-        game->ChangeGameState(GameState::Playing);
-    }
-    // Playing has put the player's stored speed in force; an explicit --speed overrides it.
-    if (speed_ != 1.0f) {
-        engine::Time::SetTimeScale(speed_);
-    }
+// The level menu opens the seed selection itself; a designer's scene without one starts its
+// level at once.
+void LevelLauncher::StartWithoutSeedSelection() {
     if (CardManager* cards = CardManager::Instance(); cards && cards->cardSelectionPanel) {
-        cards->OnShowChoosePlantsPanel();
         return;
     }
     Log::Warning("lawnkeep: no seed selection in the scene; the level starts at once");

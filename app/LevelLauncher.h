@@ -10,8 +10,8 @@ namespace lawnkeep {
 class LevelManager;
 
 // Opens the first scene of a run: the title, or with --level N the level scene, where N is
-// chosen on the level menu at the end of the first frame as a player would choose it. Until the
-// level menu hands a loaded level over to the UI manager, the launcher opens its seed selection.
+// chosen on the level menu at the end of the first frame as a player would choose it; the level
+// menu then opens the seed selection.
 class LevelLauncher {
 public:
     static constexpr const char* kLevelScene = "GameScene";
@@ -35,7 +35,7 @@ private:
     static void FollowLevelLoads();
     static void StepPending();
     static void StepLoading();
-    static void OpenSeedSelection();
+    static void StartWithoutSeedSelection();
 
     static inline int32_t pendingLevel_ = 0;  // 0: nothing to start
     static inline float speed_ = 1.0f;

@@ -23,7 +23,10 @@ bool RunLimit::ContentFailed() {
 bool RunLimit::Reached() {
     // Real game time, so a paused game (time scale 0) still reaches its limit.
     double elapsed = engine::Time::unscaledTimeAsDouble();
-    reached_ = summary_.result() != RunSummary::Result::None || ContentFailed() ||
+    // A time limit plays on past the level's end, so the panels that follow it can be used.
+    const bool ended =
+        summary_.result() != RunSummary::Result::None && until_ != LaunchOptions::Until::Seconds;
+    reached_ = ended || ContentFailed() ||
                (seconds_ > 0.0f && elapsed + 1e-6 >= static_cast<double>(seconds_));
     return reached_;
 }

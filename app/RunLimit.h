@@ -7,7 +7,7 @@ namespace lawnkeep {
 class RunSummary;
 
 // Decides when a run is over (the game's outcome, a level that could not start, or the time
-// limit) and what the executable answers.
+// limit, which plays on past the outcome) and what the executable answers.
 class RunLimit {
 public:
     // Headless runs without a limit of their own stop after this much game time.

@@ -9,6 +9,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/UIManager.h"
 
 namespace lawnkeep {
 
@@ -56,19 +57,35 @@ void SunlightGenerator::Start() {
     isGenerating_ = false;
 }
 
-// The UI manager raises the choose-plants events; until it lands on this branch the tries run
-// out with the warning, and the seed selection's start starts the sky sun itself.
 engine::Routine SunlightGenerator::RegisterChoosePlantsEvent() {
     int attempts = 0;
-    // while (UIManager::Instance() == nullptr && attempts < 10), once the UI manager lands.
-    while (attempts < kUiRegistrationTries) {
+    while (UIManager::Instance() == nullptr && attempts < kUiRegistrationTries) {
         co_await engine::WaitForSeconds{kUiRegistrationWait};
         ++attempts;
     }
-    // Once the UI manager lands: add OnChoosePlantsFinished (StartGenerator, then the line
-    // "选卡完成，阳光生成器已启动") to its OnHideChoosePlantsPanel with the line
-    // "阳光生成器成功订阅了选卡面板关闭事件", and remove it in OnDestroy.
-    Log::Warning("无法找到UIManager实例，阳光生成器将无法自动启动");
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        Log::Warning("无法找到UIManager实例，阳光生成器将无法自动启动");
+        co_return;
+    }
+    ui->OnHideChoosePlantsPanel.Add(this, &SunlightGenerator::OnChoosePlantsFinished);
+    Log::Info("阳光生成器成功订阅了选卡面板关闭事件");
+}
+
+void SunlightGenerator::OnChoosePlantsFinished() {
+    StartGenerator();
+    Log::Info("选卡完成，阳光生成器已启动");
+}
+
+void SunlightGenerator::OnDestroy() {
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->OnHideChoosePlantsPanel.Remove(this, &SunlightGenerator::OnChoosePlantsFinished);
+    }
+}
+
+bool SunlightGenerator::IsInLevelSelectionMenu() const {
+    const UIManager* ui = UIManager::Instance();
+    return ui != nullptr && ui->IsLevelSelectionPanelActive();
 }
 
 void SunlightGenerator::StartGenerator() {
@@ -82,9 +99,8 @@ void SunlightGenerator::StopGenerator() {
     Log::Info("阳光生成器已停止");
 }
 
-// UIManager: also idle while IsLevelSelectionPanelActive(), once the UI manager exists.
 void SunlightGenerator::Update() {
-    if (!isGenerating_) {
+    if (!isGenerating_ || IsInLevelSelectionMenu()) {
         return;
     }
     timer_ += engine::Time::deltaTime();

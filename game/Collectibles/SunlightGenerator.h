@@ -49,9 +49,12 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine RegisterChoosePlantsEvent();
+    void OnChoosePlantsFinished();
+    bool IsInLevelSelectionMenu() const;
     void GenerateRandomSunlight();
     engine::Vector3 ClampToView(const engine::Vector3& position) const;
     // A token from the pool service (recycled or newly made) or, without one, a fresh clone.

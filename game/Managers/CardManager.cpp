@@ -19,6 +19,7 @@
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/PlantManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/UI/SeedCard.h"
 
 namespace lawnkeep {
@@ -111,21 +112,25 @@ void CardManager::UpdateStartGameButton() {
     }
 }
 
-// The UI manager raises the two choose-plants events; until it lands on this branch nothing
-// raises them, and the tries run out with the warning.
 engine::Routine CardManager::RegisterUIEvents() {
     int retries = 0;
-    // while (UIManager::Instance() == nullptr && retries < 10), once the UI manager lands.
-    while (retries < kUiRegistrationTries) {
+    while (UIManager::Instance() == nullptr && retries < kUiRegistrationTries) {
         ++retries;
         co_await WaitForSeconds{kUiRegistrationWait};
         if (debugMode) {
             Log::Info("等待UIManager初始化，重试次数: {0}/{1}", retries, kUiRegistrationTries);
         }
     }
-    // UIManager::Instance(): log (debug) "成功获取UIManager实例，注册事件" and add
-    // OnShowChoosePlantsPanel / OnHideChoosePlantsPanel to its events, once it lands.
-    Log::Warning("无法获取UIManager实例，将不会响应UI事件");
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        Log::Warning("无法获取UIManager实例，将不会响应UI事件");
+        co_return;
+    }
+    if (debugMode) {
+        Log::Info("成功获取UIManager实例，注册事件");
+    }
+    ui->OnShowChoosePlantsPanel.Add(this, &CardManager::OnShowChoosePlantsPanel);
+    ui->OnHideChoosePlantsPanel.Add(this, &CardManager::OnHideChoosePlantsPanel);
 }
 
 void CardManager::Start() {
@@ -134,6 +139,13 @@ void CardManager::Start() {
     }
     if (autoShowOnStart) {
         StartCoroutine(DelayedShowCards());
+    }
+}
+
+void CardManager::OnDestroy() {
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->OnShowChoosePlantsPanel.Remove(this, &CardManager::OnShowChoosePlantsPanel);
+        ui->OnHideChoosePlantsPanel.Remove(this, &CardManager::OnHideChoosePlantsPanel);
     }
 }
 
@@ -471,17 +483,14 @@ void CardManager::OnStartGameButtonClicked() {
     // "无法启用手套按钮，GloveButton.Instance为null"; the same for ShovelButton with
     // "无法启用铲子按钮，ShovelButton.Instance为null".
     //
-    // UIManager::Instance()->OnFinishChoosingPlantsButtonClicked() once the UI manager lands
-    // (without one: the debug warning "无法通知UI管理器结束选卡：UIManager.Instance为null" and
-    // nothing more). Until then its hand-over is done here: the panel closes, the sky sun
-    // starts as its closing event would, and the level's first run starts.
-    OnHideChoosePlantsPanel();
-    if (auto* sun = engine::FindObjectOfType<SunlightGenerator>()) {
-        sun->StartGenerator();
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        if (debugMode) {
+            Log::Warning("无法通知UI管理器结束选卡：UIManager.Instance为null");
+        }
+        return;
     }
-    if (LevelManager* levels = LevelManager::Instance()) {
-        levels->StartGame();
-    }
+    ui->OnFinishChoosingPlantsButtonClicked();
     StartCoroutine(DropInitialSunlight());
     StartCoroutine(StartLevelAfterUITransition());
 }
@@ -569,9 +578,11 @@ void CardManager::StartCardCooldown(const std::string& plantId) {
     Log::Warning("未在种子槽中找到ID为 " + plantId + " 的卡片，无法启动冷却");
 }
 
+// The start button goes dark with the selection, so a restarted level asks for cards again.
 void CardManager::ClearSelectedCards() {
     selectedCards_.clear();
     DestroySlotChildren();
+    UpdateStartGameButton();
 }
 
 void CardManager::ClearAllCardSlots() {

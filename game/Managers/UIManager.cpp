@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -16,10 +17,13 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/CardManager.h"
+#include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/PlantManager.h"
+#include "game/UI/LevelSelectionManager.h"
 
 namespace lawnkeep {
 
@@ -200,12 +204,16 @@ void UIManager::OnLevelStart(int32_t /*levelIndex*/) {
 
 void UIManager::ShowChoosePlantsPanel() {
     OnShowChoosePlantsPanel.Invoke();
-    // CardManager::Instance()->ShowCardSelection() once the seed selection lands.
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->ShowCardSelection();
+    }
 }
 
 void UIManager::HideChoosePlantsPanel() {
     OnHideChoosePlantsPanel.Invoke();
-    // CardManager::Instance()->HideCardSelection() once the seed selection lands.
+    if (CardManager* cards = CardManager::Instance()) {
+        cards->HideCardSelection();
+    }
 }
 
 void UIManager::OnFinishChoosingPlantsButtonClicked() {
@@ -289,9 +297,12 @@ void UIManager::OnNextLevelButtonClicked(int32_t nextLevelIndex) {
     SetActive(victoryPanel, false);
     UnlockLevel(nextLevelIndex);
     Log::Info("点击下一关按钮后解锁关卡: {0}", nextLevelIndex);
-    // LevelSelectionManager::RefreshLevelButtons() and the line "已刷新关卡选择UI" when the scene
-    // holds one, once the level selection lands.
-    Log::Warning("未找到LevelSelectionManager，无法刷新关卡按钮");
+    if (auto* menu = engine::FindObjectOfType<LevelSelectionManager>()) {
+        menu->RefreshLevelButtons();
+        Log::Info("已刷新关卡选择UI");
+    } else {
+        Log::Warning("未找到LevelSelectionManager，无法刷新关卡按钮");
+    }
     ReturnToLevelMenu();
     if (GameManager* game = GameManager::Instance()) {
         game->SetCurrentLevelIndex(nextLevelIndex);
@@ -329,7 +340,9 @@ void UIManager::ClearLevelLeftovers() {
     if (!suns.empty()) {
         Log::Info("已销毁 {0} 个阳光对象，避免对象池警告", suns.size());
     }
-    // EffectManager::Instance()->ClearAllActiveEffects() once the effect service lands.
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ClearAllActiveEffects();
+    }
 }
 
 void UIManager::OnRestartButtonClicked() {

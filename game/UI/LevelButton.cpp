@@ -4,20 +4,26 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
+#include "game/Managers/AudioManager.h"
 
 namespace lawnkeep {
 
 using engine::Log;
 
 void LevelButton::Awake() {
+    TakeOwnParts();
+    if (button) {
+        button->onClick.Add(this, &LevelButton::OnButtonClick);
+    }
+}
+
+// A button made under a hidden menu is set up before its creation runs.
+void LevelButton::TakeOwnParts() {
     if (!button) {
         button = GetComponent<engine::Button>();
     }
     if (!buttonImage && button) {
         buttonImage = button->GetComponent<engine::Image>();
-    }
-    if (button) {
-        button->onClick.Add(this, &LevelButton::OnButtonClick);
     }
 }
 
@@ -32,6 +38,7 @@ void LevelButton::SetLevelData(const LevelConfigSO* config) {
         return;
     }
     levelConfig_ = config;
+    TakeOwnParts();
     UpdateVisuals();
 }
 
@@ -52,6 +59,7 @@ void LevelButton::UpdateVisuals() {
 
 void LevelButton::SetUnlocked(bool unlocked) {
     isUnlocked_ = unlocked;
+    TakeOwnParts();
     if (button) {
         button->SetInteractable(unlocked);
     }
@@ -75,12 +83,16 @@ void LevelButton::OnButtonClick() {
         return;
     }
     if (isUnlocked_) {
-        // AudioManager::Instance()->PlayButtonClickSound() once audio exists.
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->PlayButtonClickSound();
+        }
         OnLevelSelected.Invoke(levelConfig_);
         return;
     }
     Log::Info("关卡未解锁，无法选择");
-    // AudioManager::Instance()->PlayUISFX("buzzer") once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayUISFX("buzzer");
+    }
 }
 
 void LevelButton::Reflect() {

@@ -48,6 +48,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void TakeOwnParts();
     void UpdateVisuals();
     void OnButtonClick();
 

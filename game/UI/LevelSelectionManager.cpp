@@ -9,9 +9,11 @@
 #include "engine/data/Reflect.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/MapManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/UI/LevelButton.h"
 
 namespace lawnkeep {
@@ -34,7 +36,9 @@ std::string LevelSelectionManager::UnlockKey(int32_t levelIndex) {
 void LevelSelectionManager::Start() {
     LoadAllLevelConfigs();
     GenerateLevelButtons();
-    // UIManager::Instance()->ShowLevelSelectionPanel() once the UI manager lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ShowLevelSelectionPanel();
+    }
 }
 
 std::vector<engine::GameObject*> LevelSelectionManager::levelButtons() const {
@@ -166,12 +170,14 @@ bool LevelSelectionManager::SelectLevel(int32_t levelIndex) {
 }
 
 void LevelSelectionManager::OnLevelSelected(const LevelConfigSO* levelConfig) {
-    // Also "|| UIManager::Instance() == nullptr" once the UI manager lands.
-    if (levelConfig == nullptr || LevelManager::Instance() == nullptr) {
+    UIManager* ui = UIManager::Instance();
+    if (levelConfig == nullptr || LevelManager::Instance() == nullptr || ui == nullptr) {
         return;
     }
     const int32_t levelIndex = levelConfig->levelIndex;
-    // AudioManager::Instance()->PlayChoosePlantsMusic() once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayChoosePlantsMusic();
+    }
     if (MapManager* map = MapManager::Instance()) {
         if (levelConfig->isNightMode) {
             map->SetNightScene();
@@ -188,7 +194,7 @@ void LevelSelectionManager::OnLevelSelected(const LevelConfigSO* levelConfig) {
     if (GameManager* game = GameManager::Instance()) {
         game->LoadAndApplyLevelConfig(levelIndex);
     }
-    // UIManager::Instance()->ShowGamePlayPanel() once the UI manager lands.
+    ui->ShowGamePlayPanel();
     StartCoroutine(LoadAndStartLevel(levelIndex));
 }
 
@@ -202,7 +208,9 @@ engine::Routine LevelSelectionManager::LoadAndStartLevel(int32_t levelIndex) {
         }
         co_await engine::WaitForSeconds{kSeedSelectionDelay};
         ShowLoadingHint(false);
-        // UIManager::Instance()->ShowChoosePlantsPanel() once the UI manager lands.
+        if (UIManager* ui = UIManager::Instance()) {
+            ui->ShowChoosePlantsPanel();
+        }
         co_return;
     }
     Log::Error("关卡 {0} 加载失败！", levelIndex);
@@ -218,7 +226,9 @@ void LevelSelectionManager::ReturnToLevelMenu() {
     if (LevelManager* levels = LevelManager::Instance()) {
         levels->StopGame();
     }
-    // UIManager::Instance()->ShowLevelSelectionPanel() once the UI manager lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ShowLevelSelectionPanel();
+    }
 }
 
 void LevelSelectionManager::Reflect() {

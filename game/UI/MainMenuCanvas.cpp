@@ -5,7 +5,9 @@
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/SceneManager.h"
 #include "engine/data/Reflect.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
+#include "game/Managers/UIManager.h"
 #include "game/UI/LevelSelectionManager.h"
 
 namespace lawnkeep {
@@ -44,12 +46,16 @@ void MainMenuCanvas::OnDestroy() {
 
 // The title scene runs before any manager exists, so their absence is no fault here.
 void MainMenuCanvas::OnStartGameClicked() {
-    // AudioManager::Instance(): PlayButtonClickSound(), PlayMusic("LevelSelectTheme", true)
-    // once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonClickSound();
+        audio->PlayMusic("LevelSelectTheme", true);
+    }
     if (mainMenuPanel) {
         mainMenuPanel->SetActive(false);
     }
-    // UIManager::Instance()->ShowLevelSelectionPanel() once the UI manager lands.
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ShowLevelSelectionPanel();
+    }
     if (GameManager* game = GameManager::Instance()) {
         game->ChangeGameState(GameState::LevelSelect);
     }
@@ -59,8 +65,10 @@ void MainMenuCanvas::OnStartGameClicked() {
 }
 
 void MainMenuCanvas::OnShowMenuClicked() {
-    // AudioManager::Instance(): PlayButtonClickSound(), PlayMusic("MenuTheme", true) once audio
-    // exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonClickSound();
+        audio->PlayMusic("MenuTheme", true);
+    }
     if (mainMenuPanel) {
         mainMenuPanel->SetActive(true);
     }
@@ -68,11 +76,18 @@ void MainMenuCanvas::OnShowMenuClicked() {
 
 // The confirmation dialog accepts at once, so quitting never waits for an answer.
 void MainMenuCanvas::OnQuitGameClicked() {
-    // AudioManager::Instance()->PlayButtonClickSound() once audio exists; and, once the UI
-    // manager lands, UIManager::Instance()->ShowConfirmationDialog("退出游戏",
-    // "确实要退出游戏吗？", confirm) with the two steps below as confirm.
-    Log::Info("退出游戏");
-    engine::Application::Quit();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonClickSound();
+    }
+    const auto quit = [] {
+        Log::Info("退出游戏");
+        engine::Application::Quit();
+    };
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->ShowConfirmationDialog("退出游戏", "确实要退出游戏吗？", quit, {});
+        return;
+    }
+    quit();
 }
 
 void MainMenuCanvas::Reflect() {

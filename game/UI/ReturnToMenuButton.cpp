@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/data/Reflect.h"
 #include "game/Managers/LevelManager.h"
+#include "game/Managers/UIManager.h"
 
 namespace lawnkeep {
 
@@ -26,8 +27,12 @@ void ReturnToMenuButton::OnDestroy() {
 
 // The confirmation dialog accepts at once, so the return never waits for an answer.
 void ReturnToMenuButton::OnClick() {
-    // With showConfirmation, once the UI manager lands: UIManager::Instance()->
-    // ShowConfirmationDialog("确认返回主菜单？", "当前游戏进度将不会保存", return to menu).
+    UIManager* ui = UIManager::Instance();
+    if (showConfirmation && ui != nullptr) {
+        ui->ShowConfirmationDialog("确认返回主菜单？", "当前游戏进度将不会保存",
+                                   [this] { ReturnToMenu(); }, {});
+        return;
+    }
     ReturnToMenu();
 }
 

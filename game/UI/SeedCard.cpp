@@ -77,6 +77,8 @@ void SeedCard::Awake() {
     isInSelectionMode_ = true;
     isSelected_ = false;
     isOnCooldown_ = false;
+    // A slot card is a clone of a subscribed panel card; it has not subscribed itself.
+    subscribed_ = false;
     if (cooldownMask) {
         cooldownMask->SetFillAmount(0.0f);
     }

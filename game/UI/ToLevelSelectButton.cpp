@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/GameManager.h"
 
 namespace lawnkeep {
@@ -24,7 +25,9 @@ void ToLevelSelectButton::OnDestroy() {
 }
 
 void ToLevelSelectButton::OnClick() {
-    // AudioManager::Instance()->PlayButtonClickSound() once audio exists.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayButtonClickSound();
+    }
     GameManager* game = GameManager::Instance();
     if (game == nullptr) {
         Log::Error("GameManager不存在，无法切换到选关界面");

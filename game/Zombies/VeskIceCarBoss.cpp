@@ -99,9 +99,13 @@ void VeskIceCarBoss::InitializeZombie() {
 }
 
 void VeskIceCarBoss::PlayMotorSound() {
-    if (AudioManager* audio = AudioManager::Instance();
-        audio != nullptr && !moveAudioName.empty()) {
-        audio->PlaySFX(moveAudioName, 1.0f);
+    PlayBossSound(moveAudioName);
+}
+
+void VeskIceCarBoss::PlayBossSound(const std::string& name) {
+    AudioManager* audio = AudioManager::Instance();
+    if (audio != nullptr && !name.empty()) {
+        audio->PlaySFX(name, 1.0f);
     }
 }
 
@@ -169,9 +173,7 @@ void VeskIceCarBoss::CheckRage() {
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->PlayEffect("boss_rage", transform()->position(), 0.0f, nullptr, true, 2.0f);
     }
-    if (AudioManager* audio = AudioManager::Instance()) {
-        audio->PlaySFX("boss_rage", 1.0f);
-    }
+    PlayBossSound("boss_rage");
 }
 
 void VeskIceCarBoss::UpdateDirectionTimer() {
@@ -263,10 +265,7 @@ void VeskIceCarBoss::StartDash() {
     dashStartPosition_ = transform()->position();
     dashTargetPosition_ = dashStartPosition_ + Vector3(-dashDistance, 0.0f, 0.0f);
     StopMotorSound();
-    if (AudioManager* audio = AudioManager::Instance();
-        audio != nullptr && !dashAudioName.empty()) {
-        audio->PlaySFX(dashAudioName, 1.0f);
-    }
+    PlayBossSound(dashAudioName);
 }
 
 void VeskIceCarBoss::StepDashing() {
@@ -328,10 +327,7 @@ void VeskIceCarBoss::CrushPlant(BasePlant& plant) {
                             2.0f);
     }
     plant.TakeDamage(crashDamage);
-    if (AudioManager* audio = AudioManager::Instance();
-        audio != nullptr && !crashAudioName.empty()) {
-        audio->PlaySFX(crashAudioName, 1.0f);
-    }
+    PlayBossSound(crashAudioName);
     if (iceCarState_ == IceCarState::Dashing) {
         iceCarState_ = IceCarState::Crashed;  // no cooling after a crash
         crashRecoveryTimer_ = 0.0f;
@@ -433,10 +429,7 @@ void VeskIceCarBoss::StopAttackingPlants() {
 }
 
 void VeskIceCarBoss::OnAttackAnimationEvent() {
-    if (AudioManager* audio = AudioManager::Instance();
-        audio != nullptr && !attackSoundName.empty()) {
-        audio->PlaySFX(attackSoundName, 1.0f);
-    }
+    PlayBossSound(attackSoundName);
     BasePlant* plant = cachedTargetPlant_.Get();
     if (plant == nullptr) {
         return;

@@ -122,6 +122,7 @@ private:
     void StopAttackingPlants();
 
     void PlayMotorSound();
+    void PlayBossSound(const std::string& name);
     void StopMotorSound();
 
     IceCarState iceCarState_ = IceCarState::Moving;

@@ -35,7 +35,8 @@ int Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The boss level played headless on the game's content with no input: nobody plants.
+// The boss level played headless on the game's content: the first card is chosen and start
+// pressed, then nobody plants.
 TEST(BossLevelDefeatTest, TheBossLevelWithoutDefendersIsLostWithItsOneBossReady) {
     std::string pattern = (fs::temp_directory_path() / "lawnkeep-boss-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
@@ -44,7 +45,7 @@ TEST(BossLevelDefeatTest, TheBossLevelWithoutDefendersIsLostWithItsOneBossReady)
     const std::string command =
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
         "' --headless --level 4 --until defeat --seed 7 --content '" LAWNKEEP_TEST_CONTENT_DIR
-        "' --data-dir '" +
+        "' --script '" LAWNKEEP_CHOOSE_FIRST_CARD "' --data-dir '" +
         (dir / "data").string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     const std::string summary = ReadFile(out);

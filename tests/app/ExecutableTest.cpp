@@ -313,9 +313,12 @@ TEST_F(ExecutableTest, ARunWithoutALevelStartsAtTheTitleAndItsMenusChooseTheLeve
     Outcome run = Run("--headless --until 3 --seed 1 --data-dir " + Quoted("data") + " --script '" +
                       script + "'");
     EXPECT_EQ(0, run.exitCode) << run.all;
-    const size_t loading = run.all.find("正在加载关卡...");
-    ASSERT_NE(std::string::npos, loading) << run.all;
-    EXPECT_NE(std::string::npos, run.all.find("游戏状态变更为: Playing", loading)) << "it plays";
+    const size_t chosen = run.all.find("游戏状态变更为: LevelSelect");
+    ASSERT_NE(std::string::npos, chosen) << run.all;
+    const size_t playing = run.all.find("游戏状态变更为: Playing", chosen);
+    ASSERT_NE(std::string::npos, playing) << "the choice switches to play" << run.all;
+    const size_t loading = run.all.find("正在加载关卡...", playing);
+    ASSERT_NE(std::string::npos, loading) << "then loads the level" << run.all;
     EXPECT_NE(std::string::npos, run.all.find("关卡加载完成", loading));
     EXPECT_NE(std::string::npos, run.out.find("result: timeout level=1 time=3.00 sun=50"))
         << "the level scene's managers are followed once it opens";

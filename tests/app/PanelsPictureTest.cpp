@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(LAWNKEEP_EXECUTABLE)
 
@@ -128,6 +129,16 @@ protected:
         }
         return count;
     }
+    std::vector<uint32_t> Pixels(Box box) const {
+        std::vector<uint32_t> pixels;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                const Pixel p = At(x, y);
+                pixels.push_back(static_cast<uint32_t>(p.r << 16 | p.g << 8 | p.b));
+            }
+        }
+        return pixels;
+    }
     double Brightness(Box box) const {
         double sum = 0.0;
         for (int y = box.top; y < box.bottom; ++y) {
@@ -176,11 +187,21 @@ TEST_F(PanelsPictureTest, AWonLevelShowsTheVictoryPanelWithItsRewardPlant) {
     EXPECT_GT(Count(kNextLevelLabel, Light), 150) << "the next-level button's label";
 }
 
-// With seed 11 an undefended level 1 is lost at 40.5 s.
+// With seed 11 level 1, started with one card and left undefended, is lost at 42.75 s.
 TEST_F(PanelsPictureTest, ALostLevelShowsTheGameOverPanelWithItsRestartButton) {
-    ASSERT_TRUE(Shoot("defeat", 42.0, LAWNKEEP_TEST_CONTENT_DIR, "", -1, 11));
+    ASSERT_TRUE(
+        Shoot("defeat", 44.0, LAWNKEEP_TEST_CONTENT_DIR, "../choose-first-card.json", -1, 11));
     EXPECT_GT(Count(kGameOverTitle, TitleRed), 1000) << "the title";
     EXPECT_GT(Count(kRestartLabel, Light), 150) << "the restart button's label";
+}
+
+// The restarted level's counter reads 50, as a fresh level's does, whatever the balance.
+TEST_F(PanelsPictureTest, ARestartShowsTheSunCounterAtFiftyOverTheSeedSelection) {
+    ASSERT_TRUE(Shoot("fresh", 1.0, LAWNKEEP_TEST_CONTENT_DIR, "", -1, 11));
+    const std::vector<uint32_t> fifty = Pixels(kSunNumber);
+    ASSERT_TRUE(Shoot("restart", 47.0, LAWNKEEP_TEST_CONTENT_DIR, "../menus/lose-then-restart.json",
+                      -1, 11));
+    EXPECT_EQ(Pixels(kSunNumber), fifty);
 }
 
 }  // namespace

@@ -70,15 +70,23 @@ TEST_F(RunLimitTest, TheLimitCountsRealGameTimeSoAPauseStillEnds) {
     EXPECT_EQ(30, frames);
 }
 
-TEST_F(RunLimitTest, TheLevelsEndEndsTheRunAtOnce) {
-    for (Result result : {Result::Victory, Result::Defeat}) {
-        RunSummary watched(1, 7);
-        watched.Observe();
-        RunLimit limit(Until::Seconds, 100.0f, true, watched);
-        engine::FrameLoop::Step();
-        EXPECT_FALSE(limit.Reached());
-        End(result);
-        EXPECT_TRUE(limit.Reached());
+TEST_F(RunLimitTest, TheLevelsEndEndsTheRunAtOnceUnlessATimeWasAsked) {
+    struct Case {
+        Until until;
+        bool ends;
+    };
+    for (const Case c : {Case{Until::Outcome, true}, Case{Until::Victory, true},
+                         Case{Until::Defeat, true}, Case{Until::Seconds, false}}) {
+        for (Result result : {Result::Victory, Result::Defeat}) {
+            SCOPED_TRACE(static_cast<int>(c.until));
+            RunSummary watched(1, 7);
+            watched.Observe();
+            RunLimit limit(c.until, 100.0f, true, watched);
+            engine::FrameLoop::Step();
+            EXPECT_FALSE(limit.Reached());
+            End(result);
+            EXPECT_EQ(limit.Reached(), c.ends);
+        }
     }
 }
 

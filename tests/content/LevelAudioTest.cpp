@@ -90,7 +90,8 @@ TEST_F(LevelAudioTest, EverySoundOfABattleHasItsClipAndTheThrottleHolds) {
     AudioManager* audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
     engine::LogCapture log;
-    RunSeconds(0.2f);  // the title music, once the service has found the game manager
+    RunSeconds(0.2f);  // the service finds the game manager; the scene opens on the level menu
+    GameManager::Instance()->ChangeGameState(GameState::MainMenu);  // the title music
     GameManager::Instance()->ChangeGameState(GameState::Playing);
     // Shooters on four rows, the bucket rows packed so that clangs pile up; the fifth row has
     // only a sun plant, which is eaten.
@@ -146,6 +147,20 @@ TEST_F(LevelAudioTest, EverySoundOfABattleHasItsClipAndTheThrottleHolds) {
         }
     }
     EXPECT_GT(atTheLimit, 0) << "the battle never pressed the same-sound limit";
+}
+
+// The boss drives in over a shooter in its lane, crushing it, and is hurt into its rage.
+TEST_F(LevelAudioTest, TheBossIsHeardDrivingDashingCrashingAndRaging) {
+    RunSeconds(0.2f);
+    GameManager::Instance()->ChangeGameState(GameState::Playing);
+    ASSERT_NE(Place("Prefabs/Plants/Shooter", {8, 2}), nullptr);
+    BaseZombie* boss = Spawn("VeskIceCarBoss", 2);
+    ASSERT_NE(boss, nullptr);
+    RunSeconds(3.0f);
+    boss->TakeDamage(boss->hitPoints / 2 + 1, false);
+    RunSeconds(0.5f);
+    EXPECT_THAT(Clips("SFXSource"),
+                IsSupersetOf({"car_engine", "car_dash", "car_crash", "boss_rage"}));
 }
 
 }  // namespace

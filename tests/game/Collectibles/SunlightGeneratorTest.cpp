@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/render/Camera.h"
+#include "game/Managers/UIManager.h"
 #include "tests/game/support/EconomyWorldTest.h"
 
 namespace lawnkeep {
@@ -142,6 +143,61 @@ TEST_F(SunlightGeneratorTest, WithoutAUiManagerTheSkyDropsWaitForAnExplicitStart
     RunSeconds(20.0f);
     EXPECT_FALSE(generator->IsGenerating());
     EXPECT_THAT(Tokens(), IsEmpty());
+}
+
+// A UI manager that keeps the level selection panel given.
+class SunlightGeneratorUiTest : public SunlightGeneratorTest {
+protected:
+    void CreateUi() {
+        GameObject* holder = GameObject::Create("UIManager");
+        selectionPanel = GameObject::Create("LevelSelectionPanel", holder->transform());
+        ui = holder->AddComponent<UIManager>();
+        ui->levelSelectionPanel = selectionPanel;
+        selectionPanel->SetActive(false);
+    }
+    UIManager* ui = nullptr;
+    GameObject* selectionPanel = nullptr;
+};
+
+TEST_F(SunlightGeneratorUiTest, TheSeedSelectionsClosingStartsTheSkyDrops) {
+    CreateUi();
+    LogCapture log;
+    StartLevelScene();
+    RunSeconds(0.3f);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "阳光生成器成功订阅了选卡面板关闭事件"));
+    EXPECT_FALSE(generator->IsGenerating());
+
+    ui->HideChoosePlantsPanel();
+    EXPECT_TRUE(generator->IsGenerating());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "选卡完成，阳光生成器已启动"));
+    RunSeconds(9.9f);
+    EXPECT_THAT(Tokens(), IsEmpty()) << "one full interval after the close";
+    RunSeconds(0.2f);
+    EXPECT_EQ(1u, Tokens().size());
+    EXPECT_THAT(log.Messages(LogLevel::Warning), IsEmpty());
+}
+
+TEST_F(SunlightGeneratorUiTest, NoSkyDropWhileTheLevelSelectionIsShown) {
+    CreateUi();
+    StartLevelScene();
+    generator->StartGenerator();
+    selectionPanel->SetActive(true);
+    RunSeconds(25.0f);
+    EXPECT_THAT(Tokens(), IsEmpty());
+    selectionPanel->SetActive(false);
+    RunSeconds(10.1f);
+    EXPECT_EQ(1u, Tokens().size()) << "the timer stood still behind the menu";
+}
+
+TEST_F(SunlightGeneratorUiTest, AGoneGeneratorNoLongerHearsTheClosing) {
+    CreateUi();
+    StartLevelScene();
+    RunSeconds(0.3f);
+    engine::Object::Destroy(generator->gameObject());
+    FrameLoop::Step();
+    LogCapture log;
+    ui->HideChoosePlantsPanel();
+    EXPECT_FALSE(log.Contains("选卡完成，阳光生成器已启动"));
 }
 
 TEST_F(SunlightGeneratorTest, NothingDropsBeforeTheStartOrAfterTheStop) {

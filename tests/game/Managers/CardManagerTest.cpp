@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/Managers/UIManager.h"
 #include "tests/game/support/SeedBankWorldTest.h"
 
 namespace lawnkeep {
@@ -262,6 +263,39 @@ TEST_F(CardManagerTest, TheStartNeedsAChosenCard) {
     EXPECT_FALSE(cards->IsGameMode());
 }
 
+// The UI manager opens the selection and closes it on start; without one, start goes nowhere.
+TEST_F(CardManagerTest, TheSelectionFollowsTheUiManagersEvents) {
+    for (const bool withUi : {true, false}) {
+        SCOPED_TRACE(withUi ? "with a UI manager" : "without one");
+        StartSelection(2);
+        UIManager* ui = nullptr;
+        if (withUi) {
+            ui = GameObject::Create("UIManager")->AddComponent<UIManager>();
+        }
+        LogCapture log;
+        RunSeconds(1.1f);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "无法获取UIManager实例，将不会响应UI事件"),
+                  !withUi);
+        if (ui != nullptr) {
+            ui->ShowChoosePlantsPanel();
+            engine::FrameLoop::Step();
+        } else {
+            Open();
+        }
+        ASSERT_EQ(cards->GeneratedCards().size(), 2u);
+        RunSeconds(1.6f);
+        Tap(PanelCard(0));
+        RunSeconds(0.6f);
+        cards->OnStartGameButtonClicked();
+        EXPECT_EQ(cards->IsGameMode(), withUi) << "the closing event puts the bank in play";
+        if (ui != nullptr) {
+            engine::Object::Destroy(ui->gameObject());
+        }
+        engine::Object::Destroy(cards->gameObject());
+        engine::FrameLoop::Step();
+    }
+}
+
 TEST_F(CardManagerTest, AfterAPlantingOnlyTheFirstBankCardOfThatPlantCoolsDown) {
     StartSelection(2);
     Open();
@@ -318,9 +352,11 @@ TEST_F(CardManagerTest, EmptyingTheBankLeavesThePanelCards) {
     Open();
     Tap(PanelCard(0));
     RunSeconds(0.6f);
+    ASSERT_TRUE(StartEnabled());
 
     cards->ClearAllCardSlots();
 
+    EXPECT_FALSE(StartEnabled()) << "nothing is chosen any more";
     EXPECT_EQ(SlotCard(0), nullptr);
     EXPECT_TRUE(cards->SelectedCards().empty());
     EXPECT_EQ(cards->GeneratedCards().size(), 2u);

@@ -85,6 +85,19 @@ TEST_F(LevelButtonTest, TheLockShowsOnlyWhileLockedAndTintsTheButton) {
     EXPECT_EQ(button->lockedColor, (engine::Color{0.5f, 0.5f, 0.5f, 0.7f}));
 }
 
+// The level menu builds its buttons while the UI manager keeps the menu hidden.
+TEST_F(LevelButtonTest, ALockedButtonMadeUnderAHiddenMenuStaysLockedWhenShown) {
+    engine::GameObject* canvas = CreateCanvas();
+    canvas->SetActive(false);
+    engine::GameObject* made = engine::Object::Instantiate(*buttonTemplate, canvas->transform());
+    auto* button = made->GetComponent<LevelButton>();
+    button->SetUnlocked(false);
+    canvas->SetActive(true);
+    engine::FrameLoop::Step();
+    EXPECT_FALSE(made->GetComponent<engine::Button>()->IsInteractable());
+    EXPECT_EQ(made->GetComponent<engine::Image>()->color(), button->lockedColor);
+}
+
 TEST_F(LevelButtonTest, ATapOnAnUnlockedButtonChoosesItsLevel) {
     WriteLevel(1);
     OpenStore();

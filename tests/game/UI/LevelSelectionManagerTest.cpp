@@ -13,6 +13,7 @@
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/MapManager.h"
+#include "game/Managers/UIManager.h"
 #include "tests/game/support/LevelMenuWorldTest.h"
 
 namespace lawnkeep {
@@ -64,9 +65,21 @@ protected:
     engine::RectTransform* ContainerRect() const {
         return menu->buttonContainer->GetComponent<engine::RectTransform>();
     }
-    void CreateDirector() {
+    // The wave director and, unless told otherwise, the UI manager with the two panels a choice
+    // switches between.
+    void CreateDirector(bool withUi = true) {
         game = GameObject::Create("GameManager")->AddComponent<GameManager>();
         levels = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        if (!withUi) {
+            return;
+        }
+        GameObject* holder = GameObject::Create("UIManager");
+        selectionPanel = GameObject::Create("LevelSelectionPanel", holder->transform());
+        playPanel = GameObject::Create("GamePlayPanel", holder->transform());
+        ui = holder->AddComponent<UIManager>();
+        ui->levelSelectionPanel = selectionPanel;
+        ui->gamePlayPanel = playPanel;
+        ui->OnShowChoosePlantsPanel.Add([this] { ++choosePlantsShown; });
     }
     // Gone with its buttons, and the store forgets the levels read, for the next case.
     void DropMenu() {
@@ -81,6 +94,10 @@ protected:
     LevelSelectionManager* menu = nullptr;
     GameManager* game = nullptr;
     LevelManager* levels = nullptr;
+    UIManager* ui = nullptr;
+    GameObject* selectionPanel = nullptr;
+    GameObject* playPanel = nullptr;
+    int choosePlantsShown = 0;
 
 private:
     GameObject* canvas_ = nullptr;
@@ -258,13 +275,19 @@ TEST_F(LevelSelectionManagerTest, ChoosingALevelSetsItsMapLoadsItAndThenOpensThe
     EXPECT_FALSE(day->activeSelf());
     EXPECT_TRUE(game->IsNightMode());
     EXPECT_TRUE(log.Contains(LogLevel::Info, "已为关卡 2 设置夜晚场景"));
+    EXPECT_EQ(game->CurrentGameState(), GameState::Playing);
+    EXPECT_FALSE(selectionPanel->activeSelf());
+    EXPECT_TRUE(playPanel->activeSelf());
     EXPECT_EQ(levels->CurrentLevelConfig(), nullptr) << "the load waits a frame";
     engine::FrameLoop::Step();
     ASSERT_NE(levels->CurrentLevelConfig(), nullptr);
     EXPECT_EQ(levels->CurrentLevelConfig()->levelIndex, 2);
     EXPECT_EQ(game->CurrentLevelIndex(), 2);
     EXPECT_FALSE(log.Contains("关卡加载完成"));
-    RunSeconds(0.5f);
+    RunSeconds(0.45f);
+    EXPECT_EQ(choosePlantsShown, 0) << "the seed selection opens half a second after the load";
+    RunSeconds(0.05f);
+    EXPECT_EQ(choosePlantsShown, 1);
     const std::vector<std::string> info = log.Messages(LogLevel::Info);
     EXPECT_EQ(std::count(info.begin(), info.end(), "正在加载关卡..."), 1);
     EXPECT_EQ(info.back(), "关卡加载完成");
@@ -282,6 +305,9 @@ TEST_F(LevelSelectionManagerTest, ALevelThatFailsToLoadReturnsToTheLevelMenu) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "关卡加载完成"));
     EXPECT_EQ(levels->CurrentLevelConfig(), nullptr);
     EXPECT_EQ(game->CurrentLevelIndex(), 0) << "a failed load is not the current level";
+    EXPECT_EQ(game->CurrentGameState(), GameState::LevelSelect);
+    EXPECT_TRUE(selectionPanel->activeSelf()) << "back on the level menu";
+    EXPECT_EQ(choosePlantsShown, 0);
 }
 
 TEST_F(LevelSelectionManagerTest, ChoosingNeedsTheWaveDirectorAndAKnownLevel) {
@@ -291,6 +317,11 @@ TEST_F(LevelSelectionManagerTest, ChoosingNeedsTheWaveDirectorAndAKnownLevel) {
     EXPECT_TRUE(menu->SelectLevel(1));
     engine::FrameLoop::Run(3);
     EXPECT_FALSE(log.Contains("正在加载关卡...")) << "without a wave director nothing happens";
+
+    CreateDirector(false);
+    EXPECT_TRUE(menu->SelectLevel(1));
+    engine::FrameLoop::Run(3);
+    EXPECT_FALSE(log.Contains("正在加载关卡...")) << "nor without a UI manager";
 
     EXPECT_FALSE(menu->SelectLevel(7));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "无法加载关卡配置: config/Level/Level_7"));

@@ -258,6 +258,21 @@ TEST_F(SeedCardTest, SunComingInLightsTheCardUp) {
     EXPECT_EQ(CostColor(card), kBlack);
 }
 
+// A seed-bank card is a clone of the panel card, made after the panel card has subscribed.
+TEST_F(SeedCardTest, SunComingInLightsUpACardClonedFromALiveOne) {
+    StartLevel(50);
+    SeedCard* card = AddCard("pea");
+    GameObject* copy =
+        engine::Object::Instantiate(*card->gameObject(), card->transform()->parent());
+    copy->SetName("pea_SlotCard");
+    cards->OnHideChoosePlantsPanel();
+    engine::FrameLoop::Step();
+    auto* clone = copy->GetComponent<SeedCard>();
+    ASSERT_FALSE(Enabled(clone));
+    resources->AddResource(ResourceType::Sunlight, 50);
+    EXPECT_TRUE(Enabled(clone));
+}
+
 TEST_F(SeedCardTest, ACardWithoutAPlantStaysInertAndSaysSoOnEveryTap) {
     StartLevel(300);
     LogCapture log;
