@@ -321,9 +321,11 @@ void CardManager::ShowCardSelection() {
     cardSelectionPanel->SetAnchoredPosition({originalPosition_.x, startYPosition});
     engine::UiTweens::AnchorPosY(cardSelectionPanel.Get(), targetYPosition, animationDuration)
         .SetEase(animationEase)
-        .OnComplete([this] {
-            isAnimating_ = false;
-            Log::Info("卡片选择面板动画完成");
+        .OnComplete([self = engine::Handle<CardManager>(this)] {
+            if (self) {
+                self->isAnimating_ = false;
+                Log::Info("卡片选择面板动画完成");
+            }
         });
     if (debugMode) {
         Log::Info("开始播放卡片面板动画");
@@ -335,12 +337,16 @@ void CardManager::HideCardSelection() {
         return;
     }
     isAnimating_ = true;
+    // The panel may outlive this manager (a scene change), so the tween holds a handle.
     engine::UiTweens::AnchorPosY(cardSelectionPanel.Get(), startYPosition, animationDuration)
         .SetEase(engine::Ease::InBack)
-        .OnComplete([this] {
-            isAnimating_ = false;
-            if (cardSelectionPanel) {
-                cardSelectionPanel->gameObject()->SetActive(false);
+        .OnComplete([self = engine::Handle<CardManager>(this)] {
+            if (!self) {
+                return;
+            }
+            self->isAnimating_ = false;
+            if (self->cardSelectionPanel) {
+                self->cardSelectionPanel->gameObject()->SetActive(false);
             }
             Log::Info("卡片选择面板已隐藏");
         });
