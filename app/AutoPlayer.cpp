@@ -28,6 +28,10 @@ using engine::InputEvent;
 
 // Enough shooters per row for the zombies a row gets at once.
 constexpr int kShootersPerThreatenedRow = 2;
+// Columns a zombie walks before it is a threat that the sun must answer at once.
+constexpr int kWalkInColumns = 3;
+// How far in front of the lead zombie the mine goes.
+constexpr int kMineLead = 1;
 
 enum class Role { SunMaker, Shooter, Mine, Other };
 
@@ -259,6 +263,12 @@ std::optional<GridPosition> AutoPlayer::ChooseCell(const SeedCard& card) const {
             openRows.push_back(row);
         }
     }
+    // A zombie still walking in leaves time for a sun maker first.
+    bool nearOpenRow = false;
+    for (const BaseZombie* zombie : zombies) {
+        const GridPosition at = CellOf(grid, *zombie);
+        nearOpenRow = nearOpenRow || (shooters(at.y) == 0 && at.x < grid.columns - kWalkInColumns);
+    }
     switch (RoleOf(card)) {
         case Role::Shooter: {
             for (int row : openRows) {
@@ -284,7 +294,7 @@ std::optional<GridPosition> AutoPlayer::ChooseCell(const SeedCard& card) const {
             return std::nullopt;
         }
         case Role::SunMaker:
-            if (!openRows.empty()) {
+            if (nearOpenRow) {
                 return std::nullopt;  // the sun goes to a shooter first
             }
             for (int row = 0; row < grid.rows; ++row) {
@@ -298,7 +308,7 @@ std::optional<GridPosition> AutoPlayer::ChooseCell(const SeedCard& card) const {
                 return std::nullopt;
             }
             GridPosition lead = CellOf(grid, *zombies.front());
-            GridPosition front{std::min(lead.x, grid.columns) - 1, lead.y};
+            GridPosition front{std::min(lead.x, grid.columns) - kMineLead, lead.y};
             if (grid.IsValidGridPosition(front) && !grid.IsCellOccupied(front)) {
                 return front;
             }
