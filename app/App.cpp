@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/AutoPlayer.h"
 #include "app/ContentTypes.h"
 #include "app/ContentValidation.h"
 #include "app/DataFolder.h"
@@ -84,6 +85,9 @@ bool App::SetUp() {
     engine::Engine::InstallSystems();
     // The app's own frame work comes after every engine module's.
     LevelLauncher::InstallSystem();
+    if (options_.autoplay) {
+        AutoPlayer::InstallSystem();
+    }
     RegisterContentTypes(options_.validate);
 
     contentRoot_ = FindContentRoot();

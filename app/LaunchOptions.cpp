@@ -14,21 +14,22 @@ namespace lawnkeep {
 
 const char* const kUsage = R"(usage:
   lawnkeep [--level N] [--speed S] [--seed N] [--data-dir DIR] [--content DIR] [--fullscreen]
-           [--record FILE] [--script FILE] [--until victory|defeat|SECONDS]
+           [--record FILE] [--script FILE] [--autoplay] [--until victory|defeat|SECONDS]
   lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
   lawnkeep --validate [--content DIR]
   lawnkeep --screenshot FILE [--after SECONDS] ...
 
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
+  --autoplay          let the bot play: it picks the seed cards, taps sun, cards and cells
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
   --seed N            seed of the game's random numbers (0 to 4294967295)
   --speed S           game speed, from 1 to 3
   --level N           start level N from the level menu, from 1 (without it: the title)
-  --data-dir DIR      where preferences are kept; without it a headless run keeps them in
-                      memory and leaves the player's progress alone
+  --data-dir DIR      where preferences are kept; without it a headless or autoplay run
+                      keeps them in memory and leaves the player's progress alone
   --content DIR       the content folder
   --fullscreen        start in full screen (F11 toggles it)
   --record FILE       write the player's input as a script when the game closes
@@ -71,10 +72,9 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     bool afterGiven = false;
     using Setter = std::function<std::string(const std::string&)>;  // error or ""
     const std::map<std::string, bool*> flags = {
-        {"--help", &o.help},
-        {"--headless", &o.headless},
-        {"--validate", &o.validate},
-        {"--fullscreen", &o.fullscreen},
+        {"--help", &o.help},         {"--headless", &o.headless},
+        {"--validate", &o.validate}, {"--fullscreen", &o.fullscreen},
+        {"--autoplay", &o.autoplay},
     };
     const std::map<std::string, Setter> valued = {
         {"--script", [&](const std::string& v) { return o.scriptFile = v, std::string(); }},
@@ -161,6 +161,9 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     }
     if (afterGiven && o.screenshotFile.empty()) {
         return fail("--after needs --screenshot FILE");
+    }
+    if (o.autoplay && !o.scriptFile.empty()) {
+        return fail("--autoplay plays by itself; leave out --script");
     }
     if (!o.screenshotFile.empty() && o.headless) {
         return fail("--screenshot needs a window; leave out --headless");

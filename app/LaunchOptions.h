@@ -15,6 +15,7 @@ struct LaunchOptions {
     bool headless = false;
     bool validate = false;
     bool fullscreen = false;
+    bool autoplay = false;
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;
@@ -28,7 +29,7 @@ struct LaunchOptions {
     std::string contentDir;
 
     // Play without a player at the controls.
-    bool SimulatesPlay() const { return headless; }
+    bool SimulatesPlay() const { return headless || autoplay; }
 };
 
 struct ParseResult {

@@ -299,9 +299,9 @@ TEST_F(ExecutableTest, AScreenshotIsAPngOfTheWindow) {
 TEST_F(ExecutableTest, HelpListsTheOptions) {
     Outcome run = Run("--help");
     EXPECT_EQ(0, run.exitCode);
-    for (const char* option :
-         {"--headless", "--script", "--until", "--seed", "--speed", "--level", "--data-dir",
-          "--content", "--fullscreen", "--record", "--validate", "--screenshot", "--after"}) {
+    for (const char* option : {"--headless", "--script", "--until", "--seed", "--speed", "--level",
+                               "--data-dir", "--content", "--fullscreen", "--record", "--validate",
+                               "--screenshot", "--after", "--autoplay"}) {
         EXPECT_NE(std::string::npos, run.out.find(option)) << option;
     }
 }

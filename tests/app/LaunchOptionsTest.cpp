@@ -47,6 +47,26 @@ TEST(LaunchOptionsTest, DefaultsAndOutcomes) {
     EXPECT_TRUE(ParseLaunchOptions({"--help"}).options->help);
 }
 
+// A bot or a simulation must never spend the player's sun: without --data-dir both keep the
+// preferences in memory; only a window with a player at it reads the player's own.
+TEST(LaunchOptionsTest, TheBotAndHeadlessRunsSimulatePlay) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool simulates;
+    } cases[] = {
+        {{}, false},
+        {{"--headless"}, true},
+        {{"--autoplay"}, true},
+        {{"--headless", "--autoplay"}, true},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseLaunchOptions(c.arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(c.simulates, parsed.options->SimulatesPlay()) << c.arguments.size();
+    }
+    EXPECT_TRUE(ParseLaunchOptions({"--autoplay"}).options->autoplay);
+}
+
 struct Bad {
     std::vector<std::string> arguments;
     const char* error;
@@ -86,6 +106,7 @@ TEST(LaunchOptionsTest, BadArgumentsGiveOneClearLine) {
         {{"--after", "3"}, "--after needs --screenshot FILE"},
         {{"--screenshot", "a.png", "--after", "-1"}, "--after -1: expects seconds"},
         {{"--screenshot", "a.png", "--headless"}, "--screenshot needs a window"},
+        {{"--autoplay", "--script", "a.json"}, "--autoplay plays by itself; leave out --script"},
     };
     for (const Bad& c : cases) {
         auto parsed = ParseLaunchOptions(c.arguments);

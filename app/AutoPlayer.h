@@ -1,0 +1,51 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "engine/core/Vector2.h"
+#include "game/Shared/GridPosition.h"
+
+namespace lawnkeep {
+
+class SeedCard;
+
+// A player bot for --autoplay. It looks at what a player sees (the cards, the sun tokens, the
+// zombies on the lawn, the sun balance) and acts only by queueing pointer taps into the
+// engine's input, so it pays for everything and goes through the same path as recorded input.
+class AutoPlayer {
+public:
+    // Frames between the steps of one action, so each tap lands in its own frame as a
+    // player's would and the card's flight or the drag has begun.
+    static constexpr int kFramesBetweenTaps = 12;
+    static constexpr int kMaxCards = 6;
+
+    // Puts the bot's step at the end of each frame; once for the run.
+    static void InstallSystem();
+
+    // Decides and queues this frame's input; public so a test can step it on a small scene.
+    void Step();
+    void Reset();
+
+private:
+    struct Tap {
+        int delayFrames = 0;
+        engine::Vector2 screenPoint;
+        bool moveOnly = false;
+    };
+
+    bool StepSeedSelection();
+    void StepPlay();
+    bool TapSunToken();
+    bool PlantSomething();
+    std::optional<GridPosition> ChooseCell(const SeedCard& card) const;
+    void PlanTap(engine::Vector2 screenPoint, int delayFrames);
+    void PlanPlanting(const SeedCard& card, GridPosition cell);
+    void DeliverDueTaps();
+
+    std::deque<Tap> plan_;
+    bool releasePending_ = false;
+    engine::Vector2 releasePoint_;
+};
+
+}  // namespace lawnkeep

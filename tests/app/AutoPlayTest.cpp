@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#if defined(LAWNKEEP_EXECUTABLE)
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;  // the summary line
+    std::string err;  // the log
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The bot plays the game's own level 1 headless from a fresh data folder (50 sun), acting only
+// through taps.
+class AutoPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lawnkeep-autoplay-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Play(const std::string& arguments) const {
+        const fs::path data = dir_ / ("data-" + std::to_string(runs_++));
+        fs::create_directories(data);
+        const fs::path out = dir_ / "out.txt";
+        const fs::path err = dir_ / "err.txt";
+        const std::string command =
+            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
+            "' --headless --level 1 --content '" + LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" +
+            data.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    }
+
+    fs::path dir_;
+    mutable int runs_ = 0;
+};
+
+TEST_F(AutoPlayTest, TheBotWinsTheFirstLevel) {
+    for (const char* seed : {"1", "7", "17"}) {
+        const Outcome run = Play(std::string("--autoplay --until victory --seed ") + seed);
+        EXPECT_EQ(0, run.exitCode) << seed << "\n" << run.out << run.err;
+        EXPECT_THAT(run.out, StartsWith("result: victory level=1")) << seed;
+    }
+}
+
+// What wins is the bot's play: the same level and seed, started with one card and nothing
+// planted, is lost at the house.
+TEST_F(AutoPlayTest, WithoutTheBotTheSameLevelIsLost) {
+    const Outcome run =
+        Play(std::string("--until defeat --seed 1 --script '") + LAWNKEEP_CHOOSE_FIRST_CARD + "'");
+    EXPECT_THAT(run.out, StartsWith("result: defeat level=1")) << run.out << run.err;
+}
+
+// It goes through the seed selection and the planting flow as a player does, and pays: the
+// planting flow's own log lines show the taps were a player's, on cards and on cells.
+TEST_F(AutoPlayTest, TheBotPlantsThroughTheCardsAndCells) {
+    const Outcome run = Play("--autoplay --until 40 --seed 1");
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("开始 向阳花 的种植流程"));
+    EXPECT_THAT(run.err, HasSubstr("植物 向阳花 成功放置在格子 (0, "));
+    EXPECT_THAT(run.err, HasSubstr("植物 连珠草 成功放置在格子 (1, "));
+}
+
+// The bot's taps are input like any other: recorded, they replay the same game.
+TEST_F(AutoPlayTest, ARecordingOfTheBotReplaysTheSameGame) {
+    const std::string recording = (dir_ / "bot.json").string();
+    const Outcome played = Play("--autoplay --until victory --seed 7 --record '" + recording + "'");
+    ASSERT_EQ(0, played.exitCode) << played.out << played.err;
+    const Outcome replayed = Play("--until victory --seed 7 --script '" + recording + "'");
+    EXPECT_EQ(played.out, replayed.out);
+}
+
+}  // namespace
+
+#endif
