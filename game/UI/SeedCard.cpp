@@ -363,7 +363,9 @@ void SeedCard::SelectCard() {
             if (CardManager* manager = CardManager::Instance()) {
                 manager->AddSelectedCard(card);
             }
-            // AudioManager::Instance()->PlayCardSelectSound() once audio lands.
+            if (AudioManager* audio = AudioManager::Instance()) {
+                audio->PlayCardSelectSound();
+            }
         });
     Log::Info("动画序列创建完成，设置回调");
     UpdateCardAvailability();
@@ -399,7 +401,9 @@ void SeedCard::RemoveFromSlot() {
                 return;
             }
             card->UpdateCardAvailability();
-            // AudioManager::Instance()->PlayCardSelectSound() once audio lands.
+            if (AudioManager* audio = AudioManager::Instance()) {
+                audio->PlayCardSelectSound();
+            }
             const PlantManager::PlantData* plant = card->GetPlantData();
             Log::Info("卡片 " + (plant != nullptr ? plant->plantName : card->plantId_) +
                       " 已从选卡槽移除");
