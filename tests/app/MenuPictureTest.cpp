@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -7,8 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
+
+#include "tests/app/support/Picture.h"
 
 #if defined(LAWNKEEP_EXECUTABLE) && defined(LAWNKEEP_MENUS_FIXTURES)
 
@@ -16,19 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pixel {
-    int r, g, b;
-};
-
-// A part of the 1280 x 720 screenshot, in pixels from the top left.
-struct Box {
-    int left, top, right, bottom;
-    int Area() const { return (right - left) * (bottom - top); }
-};
+using lawnkeep::testing::Box;
+using lawnkeep::testing::Pixel;
 
 // The title and the level menu as the software renderer draws them on the real content,
 // probed where each part must show.
-class MenuPictureTest : public ::testing::Test {
+class MenuPictureTest : public ::testing::Test, protected lawnkeep::testing::Picture {
 protected:
     // The title: the sign's cream face, its name in dark ink, the green start button and its
     // white label.
@@ -48,9 +40,7 @@ protected:
         dir_ = mkdtemp(pattern.data());
     }
     void TearDown() override {
-        if (shot_ != nullptr) {
-            SDL_FreeSurface(shot_);
-        }
+        Release();
         fs::remove_all(dir_);
     }
 
@@ -74,27 +64,7 @@ protected:
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             return false;
         }
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (loaded == nullptr) {
-            return false;
-        }
-        shot_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        return shot_ != nullptr && shot_->w == 1280 && shot_->h == 720;
-    }
-
-    Pixel At(int x, int y) const {
-        const auto* row = static_cast<const uint8_t*>(shot_->pixels) + y * shot_->pitch;
-        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-    }
-    int Count(Box box, const std::function<bool(Pixel)>& test) const {
-        int count = 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                count += test(At(x, y)) ? 1 : 0;
-            }
-        }
-        return count;
+        return Load(file);
     }
 
     static bool Cream(Pixel p) { return p.r > 225 && p.g > 200 && p.b > 150 && p.r - p.b > 20; }
@@ -104,7 +74,6 @@ protected:
     static bool Gold(Pixel p) { return p.r > 200 && p.g > 140 && p.b < 100; }
 
     fs::path dir_;
-    SDL_Surface* shot_ = nullptr;
 };
 
 TEST_F(MenuPictureTest, TheTitleShowsItsSignAndStartButton) {

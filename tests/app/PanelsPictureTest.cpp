@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -7,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/app/support/Picture.h"
 
 #if defined(LAWNKEEP_EXECUTABLE)
 
@@ -18,20 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pixel {
-    int r, g, b;
-};
-
-// A part of the 1280 x 720 screenshot, in pixels from the top left (2/3 of the 1920 x 1080
-// canvas).
-struct Box {
-    int left, top, right, bottom;
-};
+using lawnkeep::testing::Box;
+using lawnkeep::testing::Pixel;
 
 // The level scene's panels as the software renderer draws them on the real content: the HUD
 // during play, the menu that Escape opens and the victory panel of a won level. Each is probed
 // where its parts must show, so a missing panel fails.
-class PanelsPictureTest : public ::testing::Test {
+class PanelsPictureTest : public ::testing::Test, protected lawnkeep::testing::Picture {
 protected:
     static constexpr Box kSunNumber{45, 108, 118, 134};
     static constexpr Box kMenuButton{1175, 30, 1255, 100};
@@ -51,19 +43,13 @@ protected:
         dir_ = mkdtemp(pattern.data());
     }
     void TearDown() override {
-        if (shot_ != nullptr) {
-            SDL_FreeSurface(shot_);
-        }
+        Release();
         fs::remove_all(dir_);
     }
 
     // A screenshot of level 1 after `seconds`, on `content`, with an optional script and sun.
     bool Shoot(const std::string& name, double seconds, const fs::path& content,
                const std::string& script = "", int sun = -1, int seed = 1) {
-        if (shot_ != nullptr) {
-            SDL_FreeSurface(shot_);
-            shot_ = nullptr;
-        }
         const fs::path data = dir_ / ("data-" + name);
         fs::create_directories(data);
         if (sun >= 0) {
@@ -84,13 +70,7 @@ protected:
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             return false;
         }
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (loaded == nullptr) {
-            return false;
-        }
-        shot_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        return shot_ != nullptr && shot_->w == 1280 && shot_->h == 720;
+        return Load(file);
     }
 
     // The game's content with a level 1 of one zombie, rewarding the sun plant, and a shooter
@@ -116,19 +96,6 @@ protected:
         return content;
     }
 
-    Pixel At(int x, int y) const {
-        const auto* row = static_cast<const uint8_t*>(shot_->pixels) + y * shot_->pitch;
-        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-    }
-    int Count(Box box, const std::function<bool(Pixel)>& test) const {
-        int count = 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                count += test(At(x, y)) ? 1 : 0;
-            }
-        }
-        return count;
-    }
     std::vector<uint32_t> Pixels(Box box) const {
         std::vector<uint32_t> pixels;
         for (int y = box.top; y < box.bottom; ++y) {
@@ -138,16 +105,6 @@ protected:
             }
         }
         return pixels;
-    }
-    double Brightness(Box box) const {
-        double sum = 0.0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                const Pixel p = At(x, y);
-                sum += p.r + p.g + p.b;
-            }
-        }
-        return sum / ((box.right - box.left) * (box.bottom - box.top) * 3.0);
     }
 
     static bool Ink(Pixel p) { return p.r < 80 && p.g < 80 && p.b < 80; }
@@ -163,7 +120,6 @@ protected:
     static bool TitleRed(Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; }
 
     fs::path dir_;
-    SDL_Surface* shot_ = nullptr;
 };
 
 TEST_F(PanelsPictureTest, PlayShowsTheHudAndEscapeLaysTheMenuOverIt) {

@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -8,8 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
+
+#include "tests/app/support/Picture.h"
 
 #if defined(LAWNKEEP_EXECUTABLE)
 
@@ -17,18 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pixel {
-    int r, g, b;
-};
-
-// A part of the 1280 x 720 screenshot, in pixels from the top left.
-struct Box {
-    int left, top, right, bottom;
-};
+using lawnkeep::testing::Box;
+using lawnkeep::testing::Pixel;
 
 // The seed bank as the software renderer draws it on the real content. Fonts rasterise a little
 // differently between machines, so the picture is probed where each part must show.
-class SeedBankPictureTest : public ::testing::Test {
+class SeedBankPictureTest : public ::testing::Test, protected lawnkeep::testing::Picture {
 protected:
     // The bank's first slot (the shooter's card, 100 sun), its cost plaque, and the number plate
     // of the sun counter, at 2/3 of the 1920 x 1080 canvas.
@@ -41,19 +34,13 @@ protected:
         dir_ = mkdtemp(pattern.data());
     }
     void TearDown() override {
-        if (shot_ != nullptr) {
-            SDL_FreeSurface(shot_);
-        }
+        Release();
         fs::remove_all(dir_);
     }
 
     // A screenshot of level 1 with the given sun balance, `after` seconds into the script that
     // picks the first card (the shooter) at 1.7 s and presses start at 2.4 s.
     bool Shoot(int sun, double after) {
-        if (shot_ != nullptr) {
-            SDL_FreeSurface(shot_);
-            shot_ = nullptr;
-        }
         const fs::path data = dir_ / ("data-" + std::to_string(sun));
         fs::create_directories(data);
         std::ofstream(data / "prefs.json") << R"({"int": {"Resource_Sunlight": )" << sun << "}}";
@@ -68,37 +55,7 @@ protected:
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             return false;
         }
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (loaded == nullptr) {
-            return false;
-        }
-        shot_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        return shot_ != nullptr && shot_->w == 1280 && shot_->h == 720;
-    }
-
-    Pixel At(int x, int y) const {
-        const auto* row = static_cast<const uint8_t*>(shot_->pixels) + y * shot_->pitch;
-        return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-    }
-    int Count(Box box, const std::function<bool(Pixel)>& test) const {
-        int count = 0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                count += test(At(x, y)) ? 1 : 0;
-            }
-        }
-        return count;
-    }
-    double Brightness(Box box) const {
-        double sum = 0.0;
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                const Pixel p = At(x, y);
-                sum += p.r + p.g + p.b;
-            }
-        }
-        return sum / ((box.right - box.left) * (box.bottom - box.top) * 3.0);
+        return Load(file);
     }
 
     // Within a tolerance the software renderer and font rasterising keep.
@@ -112,7 +69,6 @@ protected:
     static bool Ink(Pixel p) { return p.r < 80 && p.g < 80 && p.b < 80; }
 
     fs::path dir_;
-    SDL_Surface* shot_ = nullptr;
 };
 
 // Just before the first sun token drops; the selection panel has slid away from the bank.
