@@ -9,26 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/support/Run.h"
+
 #if defined(LAWNKEEP_EXECUTABLE)
 
 namespace {
 
 namespace fs = std::filesystem;
+using lawnkeep::testing::Outcome;
+using lawnkeep::testing::RunCaptured;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // the summary line
-    std::string err;  // the log
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The bot plays the game's own level 1 headless from a fresh data folder (50 sun), acting only
 // through taps.
@@ -43,14 +34,11 @@ protected:
     Outcome Play(const std::string& arguments) const {
         const fs::path data = dir_ / ("data-" + std::to_string(runs_++));
         fs::create_directories(data);
-        const fs::path out = dir_ / "out.txt";
-        const fs::path err = dir_ / "err.txt";
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
             "' --headless --level 1 --content '" + LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" +
-            data.string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+            data.string() + "' " + arguments;
+        return RunCaptured(command, dir_);
     }
 
     fs::path dir_;

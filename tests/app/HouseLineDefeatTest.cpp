@@ -9,26 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/support/Run.h"
+
 #if defined(LAWNKEEP_EXECUTABLE)
 
 namespace {
 
 namespace fs = std::filesystem;
+using lawnkeep::testing::Outcome;
+using lawnkeep::testing::RunCaptured;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // the summary line
-    std::string err;  // the log
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Plays a level headless with no input at all: nobody plants, so the zombies walk to the house.
 class HouseLineDefeatTest : public ::testing::TestWithParam<const char*> {
@@ -40,15 +31,11 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Play(const std::string& content) const {
-        const fs::path out = dir_ / "out.txt";
-        const fs::path err = dir_ / "err.txt";
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
             "' --headless --until defeat --level 1 --script '" + LAWNKEEP_CHOOSE_FIRST_CARD +
-            "' --content '" + content + "' --data-dir '" + (dir_ / "data").string() + "' >'" +
-            out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+            "' --content '" + content + "' --data-dir '" + (dir_ / "data").string() + "'";
+        return RunCaptured(command, dir_);
     }
 
     fs::path dir_;

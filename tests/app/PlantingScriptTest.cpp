@@ -9,25 +9,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/support/Run.h"
+
 #if defined(LAWNKEEP_EXECUTABLE)
 
 namespace {
 
 namespace fs = std::filesystem;
+using lawnkeep::testing::Outcome;
+using lawnkeep::testing::RunCaptured;
 using ::testing::HasSubstr;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;  // the summary line
-    std::string err;  // the log
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
@@ -66,16 +57,12 @@ protected:
         fs::create_directories(data);
         std::ofstream(data / "prefs.json")
             << R"({"int": {"Resource_Sunlight": )" << kStartingSun << "}}";
-        const fs::path out = dir_ / "out.txt";
-        const fs::path err = dir_ / "err.txt";
         std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
             "' --headless --level 1 --seed 17" + " --until " + until + " --content '" +
             LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" + data.string() + "'";
         command += " --script '" + std::string(LAWNKEEP_PLANTING_FIXTURES) + "/" + script + "'";
-        command += " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+        return RunCaptured(command, dir_);
     }
 
     fs::path dir_;

@@ -9,21 +9,19 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/support/Run.h"
+
 #if defined(LAWNKEEP_EXECUTABLE)
 
 namespace {
 
 namespace fs = std::filesystem;
+using lawnkeep::testing::Outcome;
+using lawnkeep::testing::ReadFile;
+using lawnkeep::testing::RunCaptured;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
     std::string text = ReadFile(file);
@@ -32,12 +30,6 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
     std::ofstream(file) << text;
 }
-
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
 
 // The player's road through the game's content, played headless by committed scripts on one
 // data folder. The copy's level 1 rewards the healer, and its wave director and spawner write
@@ -60,15 +52,12 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Play(const std::string& arguments, const std::string& script) const {
-        const fs::path out = dir_ / "out.txt";
-        const fs::path err = dir_ / "err.txt";
-        const std::string command =
-            "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
-            "' --headless " + arguments + " --content '" + content_.string() + "' --data-dir '" +
-            (dir_ / "data").string() + "' --script '" + LAWNKEEP_MENUS_FIXTURES + "/" + script +
-            "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                                    std::string(LAWNKEEP_EXECUTABLE) + "' --headless " + arguments +
+                                    " --content '" + content_.string() + "' --data-dir '" +
+                                    (dir_ / "data").string() + "' --script '" +
+                                    LAWNKEEP_MENUS_FIXTURES + "/" + script + "'";
+        return RunCaptured(command, dir_);
     }
 
     fs::path dir_;
