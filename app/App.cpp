@@ -73,6 +73,7 @@ std::optional<fs::path> App::FindContentRoot() const {
     }
     for (const fs::path& candidate :
          {fs::path(basePath_) / "content", fs::path(basePath_) / ".." / "content",
+          fs::path(basePath_) / ".." / "share" / "lawnkeep" / "content",
           fs::path(LAWNKEEP_BUILT_CONTENT_DIR)}) {
         if (IsFolder(candidate)) {
             return candidate;
