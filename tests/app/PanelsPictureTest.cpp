@@ -31,6 +31,7 @@ protected:
     static constexpr Box kProgressTrack{840, 662, 1240, 684};
     static constexpr Box kLawnLeftOfBoards{220, 300, 300, 500};
     static constexpr Box kMenuBoard{330, 160, 950, 200};
+    static constexpr Box kMenuButtons{360, 530, 920, 585};
     static constexpr Box kVictoryTitle{450, 150, 830, 192};
     static constexpr Box kVictoryBoard{350, 140, 930, 200};
     static constexpr Box kRewardPlant{600, 225, 680, 315};
@@ -132,6 +133,8 @@ TEST_F(PanelsPictureTest, PlayShowsTheHudAndEscapeLaysTheMenuOverIt) {
 
     ASSERT_TRUE(Shoot("menu", 2.0, LAWNKEEP_TEST_CONTENT_DIR, "escape-menu.json"));
     EXPECT_GT(Count(kMenuBoard, Parchment), 10000) << "the menu's board";
+    // Escape comes during the seed selection here: the menu lies over its panel too.
+    EXPECT_GT(Count(kMenuButtons, ButtonGreen), 12000) << "the menu's buttons";
     EXPECT_LT(Brightness(kLawnLeftOfBoards), lawn * 0.7) << "the lawn is dimmed behind it";
 }
 
