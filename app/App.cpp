@@ -13,6 +13,7 @@
 #include "app/DataFolder.h"
 #include "app/DesktopLoop.h"
 #include "app/LevelLauncher.h"
+#include "app/MonkeyPlayer.h"
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
 #include "engine/Engine.h"
@@ -146,6 +147,9 @@ bool App::SetUp() {
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Random::InitState(seed);
     engine::Log::Info("lawnkeep: seed {0}", seed);
+    if (options_.monkey) {
+        MonkeyPlayer::InstallSystem(seed);
+    }
     summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
     engine::Time::SetTimeScale(options_.speed);
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {

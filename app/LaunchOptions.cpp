@@ -14,7 +14,8 @@ namespace lawnkeep {
 
 const char* const kUsage = R"(usage:
   lawnkeep [--level N] [--speed S] [--seed N] [--data-dir DIR] [--content DIR] [--fullscreen]
-           [--record FILE] [--script FILE] [--autoplay] [--until victory|defeat|SECONDS]
+           [--record FILE] [--script FILE] [--autoplay] [--monkey]
+           [--until victory|defeat|SECONDS]
   lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
   lawnkeep --validate [--content DIR]
   lawnkeep --screenshot FILE [--after SECONDS] ...
@@ -22,6 +23,7 @@ const char* const kUsage = R"(usage:
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
   --autoplay          let the bot play: it picks the seed cards, taps sun, cards and cells
+  --monkey            random taps, drags and key presses (soak runs; the seed replays them)
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
@@ -74,7 +76,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     const std::map<std::string, bool*> flags = {
         {"--help", &o.help},         {"--headless", &o.headless},
         {"--validate", &o.validate}, {"--fullscreen", &o.fullscreen},
-        {"--autoplay", &o.autoplay},
+        {"--autoplay", &o.autoplay}, {"--monkey", &o.monkey},
     };
     const std::map<std::string, Setter> valued = {
         {"--script", [&](const std::string& v) { return o.scriptFile = v, std::string(); }},
@@ -164,6 +166,9 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     }
     if (o.autoplay && !o.scriptFile.empty()) {
         return fail("--autoplay plays by itself; leave out --script");
+    }
+    if (o.monkey && (o.autoplay || !o.scriptFile.empty())) {
+        return fail("--monkey plays by itself; leave out --autoplay and --script");
     }
     if (!o.screenshotFile.empty() && o.headless) {
         return fail("--screenshot needs a window; leave out --headless");

@@ -16,6 +16,7 @@ struct LaunchOptions {
     bool validate = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool monkey = false;
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;
@@ -29,7 +30,7 @@ struct LaunchOptions {
     std::string contentDir;
 
     // Play without a player at the controls.
-    bool SimulatesPlay() const { return headless || autoplay; }
+    bool SimulatesPlay() const { return headless || autoplay || monkey; }
 };
 
 struct ParseResult {

@@ -503,12 +503,13 @@ void CardManager::OnStartGameButtonClicked() {
 
 engine::Routine CardManager::DropInitialSunlight() {
     co_await WaitForSeconds{kFirstSunDelay};
-    auto* generator = engine::FindObjectOfType<SunlightGenerator>();
-    if (generator == nullptr) {
-        Log::Warning("未找到阳光生成器，无法生成初始阳光");
-        co_return;
-    }
     for (int i = 0; i < kInitialSunCount; ++i) {
+        // Looked up again after every wait: the scene may have been left and loaded anew.
+        auto* generator = engine::FindObjectOfType<SunlightGenerator>();
+        if (generator == nullptr) {
+            Log::Warning("未找到阳光生成器，无法生成初始阳光");
+            co_return;
+        }
         const engine::Vector3 view{engine::Random::Range(0.2f, 0.8f),
                                    engine::Random::Range(0.6f, 0.9f), kDepthFromCamera};
         const engine::Camera* camera = engine::Camera::main();

@@ -107,6 +107,8 @@ TEST(LaunchOptionsTest, BadArgumentsGiveOneClearLine) {
         {{"--screenshot", "a.png", "--after", "-1"}, "--after -1: expects seconds"},
         {{"--screenshot", "a.png", "--headless"}, "--screenshot needs a window"},
         {{"--autoplay", "--script", "a.json"}, "--autoplay plays by itself; leave out --script"},
+        {{"--monkey", "--autoplay"}, "--monkey plays by itself"},
+        {{"--monkey", "--script", "a.json"}, "--monkey plays by itself"},
     };
     for (const Bad& c : cases) {
         auto parsed = ParseLaunchOptions(c.arguments);
