@@ -27,8 +27,6 @@ using Json = nlohmann::json;
 
 constexpr int kTrials = 300;
 constexpr int kWorkers = 8;
-// The slider script saves about forty times within this much real time.
-constexpr int kLongestDelayMs = 600;
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file);
@@ -160,17 +158,23 @@ TEST(KillDuringSaveTest, ThePreferenceFileIsAlwaysOneASaveWroteWholeAndTheNextSt
     // The ints a finished run saves; a killed run may have fewer, never others.
     const fs::path reference = root / "reference";
     fs::create_directories(reference);
+    // Kills land anywhere within a run, in release or under sanitizers; runs side by side take
+    // longer than this one alone.
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(
         Wait(Start(Game(reference, "6", std::string(LAWNKEEP_SOAK_FIXTURES) + "/slider-saves.json"),
                    root / "reference.log")),
         0);
+    const auto took = std::chrono::steady_clock::now() - started;
+    const int longestDelayMs =
+        3 * static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
     const Json finished = Json::parse(ReadFile(reference / "prefs.json"), nullptr, false);
     ASSERT_FALSE(finished.is_discarded());
     const Json savedInts = finished.value("int", Json::object());
     ASSERT_FALSE(savedInts.empty());
 
     const unsigned seed = std::random_device{}();
-    std::printf("kill trials: %d, seed %u\n", kTrials, seed);
+    std::printf("kill trials: %d, seed %u, kills within %d ms\n", kTrials, seed, longestDelayMs);
     Tally tally;
     std::atomic<int> next{0};
     std::vector<std::string> faults(kTrials);
@@ -179,7 +183,7 @@ TEST(KillDuringSaveTest, ThePreferenceFileIsAlwaysOneASaveWroteWholeAndTheNextSt
         workers.emplace_back([&, w] {
             for (int trial = next++; trial < kTrials; trial = next++) {
                 std::mt19937 random(seed + static_cast<unsigned>(trial));
-                const int delay = std::uniform_int_distribution<int>(0, kLongestDelayMs)(random);
+                const int delay = std::uniform_int_distribution<int>(0, longestDelayMs)(random);
                 const fs::path data = root / ("worker" + std::to_string(w));
                 if (auto fault = Trial(data, delay, savedInts, tally)) {
                     faults[trial] = "trial " + std::to_string(trial) + " (killed after " +
