@@ -1,5 +1,6 @@
 #include "game/Plants/ElectricRangePlant.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Collider2D.h"
@@ -12,6 +13,7 @@
 namespace lawnkeep {
 
 void ElectricRangePlant::Awake() {
+    animator_ = GetComponent<engine::Animator>();
     plantBase_ = GetComponent<BasePlant>();
     if (zombieLayer == engine::LayerMask()) {
         zombieLayer = engine::LayerMask::GetMask({"Zombie"});
@@ -72,7 +74,14 @@ void ElectricRangePlant::Zap() {
         ShowLightning(*zombie);
         hitAny = true;
     }
-    if (AudioManager* audio = AudioManager::Instance(); hitAny && audio != nullptr) {
+    if (!hitAny) {
+        return;
+    }
+    if (engine::Animator* animator = animator_.Get();
+        animator != nullptr && animator->HasParameter(ZAP_TRIGGER)) {
+        animator->SetTrigger(ZAP_TRIGGER);
+    }
+    if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlaySFX(attackSoundName, 1.0f);
     }
 }

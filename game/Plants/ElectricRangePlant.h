@@ -11,6 +11,7 @@
 #include "engine/core/Vector3.h"
 
 namespace engine {
+class Animator;
 class Collider2D;
 class GameObject;
 }  // namespace engine
@@ -27,6 +28,8 @@ class ElectricRangePlant : public engine::ComponentOf<ElectricRangePlant, engine
 public:
     static constexpr float EFFECT_RETURN_DELAY = 1.0f;
     static constexpr float EFFECT_TIME = 2.0f;
+    // Raised on the plant's animator, when its controller has it, by a zap that hit.
+    static constexpr const char* ZAP_TRIGGER = "Zap";
 
     // Electric settings.
     float attackRadius = 2.0f;
@@ -58,6 +61,7 @@ private:
     void ShowLightning(const BaseZombie& zombie);
     engine::Routine ReturnEffectLater(engine::Handle<engine::GameObject> effect);
 
+    engine::Handle<engine::Animator> animator_;
     engine::Handle<BasePlant> plantBase_;
     engine::RoutineHandle attackRoutine_;
     std::vector<engine::Collider2D*> hits_;

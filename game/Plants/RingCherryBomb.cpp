@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -17,6 +18,7 @@
 namespace lawnkeep {
 
 void RingCherryBomb::Awake() {
+    animator_ = GetComponent<engine::Animator>();
     if (zombieLayer == engine::LayerMask()) {
         zombieLayer = engine::LayerMask::GetMask({"Zombie"});
     }
@@ -49,6 +51,10 @@ void RingCherryBomb::BeginChain() {
         return;
     }
     isExploded_ = true;
+    if (engine::Animator* animator = animator_.Get();
+        animator != nullptr && animator->HasParameter(BURST_TRIGGER)) {
+        animator->SetTrigger(BURST_TRIGGER);
+    }
     StartCoroutine(Rings());
     StartCoroutine(EndAfter(Lifetime()));
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Vector3.h"
 
 namespace engine {
+class Animator;
 class Collider2D;
 class GameObject;
 }  // namespace engine
@@ -29,6 +30,8 @@ public:
     static constexpr float FULL_CIRCLE = 360.0f;
     static constexpr float LIFETIME_MARGIN = 2.0f;
     static constexpr float EFFECTS_AWAY_BEFORE_END = 0.5f;
+    // Raised on the bomb's animator, when its controller has it, as the chain starts.
+    static constexpr const char* BURST_TRIGGER = "Explode";
 
     // Explosion settings.
     float explosionDelay = 1.5f;
@@ -71,6 +74,7 @@ private:
     void Explode(const engine::Vector3& point);
     void PutEffectsAway();
 
+    engine::Handle<engine::Animator> animator_;
     bool isExploded_ = false;
     std::vector<engine::Handle<engine::GameObject>> activeEffects_;
     std::vector<engine::Collider2D*> hits_;

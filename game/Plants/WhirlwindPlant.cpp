@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,7 @@ void WhirlwindPlant::Awake() {
         zombieLayer = engine::LayerMask::GetMask({"Zombie"});
     }
     plantBase_ = GetComponent<BasePlant>();
+    animator_ = GetComponent<engine::Animator>();
     lastAttractTime_ = -attractCooldown;
     lastPosition_ = transform()->position();
 }
@@ -36,7 +38,7 @@ void WhirlwindPlant::OnDestroy() {
 }
 
 void WhirlwindPlant::ResetAttractAbility() {
-    isAttracting_ = false;
+    SetAttracting(false);
     lastAttractTime_ = engine::Time::time() - 0.5f * attractCooldown;
     StopAllCoroutines();
     engine::Log::Info("旋风植物能力已重置");
@@ -45,7 +47,7 @@ void WhirlwindPlant::ResetAttractAbility() {
 // The pull it stops can no longer clear its own flag, which would keep it from ever pulling again.
 void WhirlwindPlant::Disable() {
     isActive_ = false;
-    isAttracting_ = false;
+    SetAttracting(false);
     StopAllCoroutines();
 }
 
@@ -71,7 +73,7 @@ void WhirlwindPlant::Update() {
 
 // The zombies caught at the start are the ones pulled, for the whole pull.
 engine::Routine WhirlwindPlant::Attract() {
-    isAttracting_ = true;
+    SetAttracting(true);
     lastAttractTime_ = engine::Time::time();
     engine::Physics2D::OverlapCircleAll(transform()->position(), attractRadius, hits_, zombieLayer);
     caught_.assign(hits_.begin(), hits_.end());
@@ -89,7 +91,7 @@ engine::Routine WhirlwindPlant::Attract() {
         }
     }
     co_await engine::WaitForSeconds{CLOSING_PAUSE};
-    isAttracting_ = false;
+    SetAttracting(false);
 }
 
 void WhirlwindPlant::PullOnce(float delta) const {
@@ -107,6 +109,14 @@ void WhirlwindPlant::PullOnce(float delta) const {
         const engine::Vector3 at = object->transform()->position();
         object->transform()->SetPosition(
             {at.x + (centre.x - at.x) * k, at.y + (centre.y - at.y) * k, 0.0f});
+    }
+}
+
+void WhirlwindPlant::SetAttracting(bool attracting) {
+    isAttracting_ = attracting;
+    if (engine::Animator* animator = animator_.Get();
+        animator != nullptr && animator->HasParameter(ATTACK_PARAMETER)) {
+        animator->SetBool(ATTACK_PARAMETER, attracting);
     }
 }
 

@@ -10,8 +10,9 @@
 #include "engine/core/Vector3.h"
 
 namespace engine {
+class Animator;
 class Collider2D;
-}
+}  // namespace engine
 
 namespace lawnkeep {
 
@@ -24,6 +25,8 @@ class WhirlwindPlant : public engine::ComponentOf<WhirlwindPlant, engine::Behavi
 public:
     static constexpr float MOVE_THRESHOLD = 0.5f;
     static constexpr float CLOSING_PAUSE = 0.5f;
+    // Set on the plant's animator, when its controller has it, while a pull runs.
+    static constexpr const char* ATTACK_PARAMETER = "IsAttacking";
 
     // Whirlwind settings.
     float attractRadius = 5.0f;
@@ -52,6 +55,7 @@ protected:
 
 private:
     engine::Routine Attract();
+    void SetAttracting(bool attracting);
     void PullOnce(float delta) const;
 
     float lastAttractTime_ = 0.0f;
@@ -59,6 +63,7 @@ private:
     bool isActive_ = true;
     engine::Vector3 lastPosition_;
     engine::Handle<BasePlant> plantBase_;
+    engine::Handle<engine::Animator> animator_;
     std::vector<engine::Collider2D*> hits_;
     std::vector<engine::Handle<engine::Collider2D>> caught_;
 };
