@@ -34,6 +34,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
+#include "game/Managers/PlantDataSO.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +148,7 @@ bool App::SetUp() {
     engine::Log::Info("lawnkeep: seed {0}", seed);
     summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
     engine::Time::SetTimeScale(options_.speed);
+    PlantDataSO::SetEveryPlantUnlockedForRun(options_.unlockAll);
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
         BuildEmptyScene();
     } else if (!LevelLauncher::Open(FirstScene(), options_.level.value_or(0), options_.speed)) {

@@ -16,6 +16,7 @@ struct LaunchOptions {
     bool validate = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool unlockAll = false;  // every plant for this run, never saved
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;
