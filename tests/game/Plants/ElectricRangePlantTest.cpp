@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
 #include "game/Managers/AudioManager.h"
 #include "tests/game/support/ZombieTestScene.h"
 
@@ -159,6 +160,21 @@ TEST_F(ElectricRangePlantTest, AZapIsHeardOnceHoweverManyItHitsAndNotAtAllWhenNo
     EXPECT_EQ(2, Count(log.Messages(LogLevel::Warning), kZapHeard));
     RunSeconds(2.0f);
     EXPECT_EQ(2, Count(log.Messages(LogLevel::Warning), kZapHeard)) << "only dead zombies";
+}
+
+// A zombie on its way out may still have a collider on: it is not hit and not heard.
+TEST_F(ElectricRangePlantTest, ADeadZombieWhoseColliderIsStillOnIsPassedOver) {
+    ASSERT_NE(nullptr, GameObject::Create("AudioManager")->AddComponent<AudioManager>());
+    BaseZombie* dying = StandingZombie({1.0f, 0.0f}, 10);
+    MakePlant();
+    RunSeconds(1.9f);
+    ASSERT_TRUE(dying->TakeDamage(10, false));
+    dying->GetComponent<engine::Collider2D>()->SetEnabled(true);
+    const int32_t left = dying->hitPoints;
+    LogCapture log;
+    RunSeconds(0.15f);
+    EXPECT_EQ(left, dying->hitPoints);
+    EXPECT_EQ(0, Count(log.Messages(LogLevel::Warning), kZapHeard));
 }
 
 }  // namespace
