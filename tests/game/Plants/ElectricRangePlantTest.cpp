@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/Managers/AudioManager.h"
-#include "tests/game/support/ZombieTestScene.h"
+#include "tests/game/support/EffectsWorldTest.h"
 
 namespace lawnkeep {
 namespace {
@@ -18,6 +20,7 @@ using engine::GameObject;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Vector2;
+using engine::Vector3;
 
 // An audio service without clips names every sound it is asked for in a warning.
 constexpr const char* kZapHeard = "音效 'Lightning' 未找到";
@@ -31,7 +34,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 // The plant at the origin; zombies stand still where they are put.
-class ElectricRangePlantTest : public testing::ZombieWorldTest {
+class ElectricRangePlantTest : public testing::EffectsWorldTest {
 protected:
     ElectricRangePlant* MakePlant(int32_t hitPoints = 100) {
         GameObject* object = GameObject::Create("Electric");
@@ -175,6 +178,26 @@ TEST_F(ElectricRangePlantTest, ADeadZombieWhoseColliderIsStillOnIsPassedOver) {
     RunSeconds(0.15f);
     EXPECT_EQ(left, dying->hitPoints);
     EXPECT_EQ(0, Count(log.Messages(LogLevel::Warning), kZapHeard));
+}
+
+TEST_F(ElectricRangePlantTest, EachZappedZombieShowsAFlashWhereItWasStruckForOneSecond) {
+    StartEffects({"lightning_Hit"});
+    BaseZombie* z = StandingZombie({1.0f, 0.0f});
+    MakePlant();
+    RunSeconds(2.05f);
+    // The only particles in this world are effects.
+    const auto playing = engine::FindObjectsOfType<engine::ParticleSystem>();
+    ASSERT_EQ(1u, playing.size()) << "one flash for one zombie";
+    GameObject* flash = playing.front()->gameObject();
+    const Vector3 struck = z->GetEffectMountPosition();
+    EXPECT_NEAR(struck.x, flash->transform()->position().x, 1e-4f);
+    EXPECT_NEAR(struck.y, flash->transform()->position().y, 1e-4f);
+    z->transform()->SetPosition({0.5f, 0.0f});
+    RunSeconds(0.5f);
+    EXPECT_NEAR(struck.x, flash->transform()->position().x, 1e-4f) << "it does not follow";
+    EXPECT_TRUE(flash->activeSelf());
+    RunSeconds(0.6f);
+    EXPECT_FALSE(flash->activeSelf()) << "given back after a second";
 }
 
 }  // namespace

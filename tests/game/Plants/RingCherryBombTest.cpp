@@ -11,7 +11,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "game/Managers/GridManager.h"
-#include "tests/game/support/ZombieTestScene.h"
+#include "tests/game/support/EffectsWorldTest.h"
 
 namespace lawnkeep {
 namespace {
@@ -28,10 +28,10 @@ constexpr const char* kDone = "环形樱桃炸弹爆炸完成，已清除格子 
 constexpr float kCountDown = 1.5f + 0.3f;
 
 // The lawn at the origin and a bomb on cell (2, 1), whose standing point is (2.65, 1.2).
-class RingCherryBombTest : public testing::ZombieWorldTest {
+class RingCherryBombTest : public testing::EffectsWorldTest {
 protected:
     void SetUp() override {
-        ZombieWorldTest::SetUp();
+        EffectsWorldTest::SetUp();
         grid = GameObject::Create("Grid")->AddComponent<GridManager>();
     }
 
@@ -243,6 +243,54 @@ TEST_F(RingCherryBombTest, WithoutALawnItStillGoesButLogsNothing) {
     RunSeconds(kCountDown + 4.1f);
     EXPECT_FALSE(bombObject);
     EXPECT_THAT(log.Messages(LogLevel::Info), IsEmpty());
+}
+
+TEST_F(RingCherryBombTest, EachBlastShowsItsEffectAboveItsPointAndTheBombPutsThemAwayBeforeItGoes) {
+    StartEffects({"cherry_boom"});
+    MakeBomb();
+    bomb->ringCount = 1;
+    bomb->ringSpacing = 1.0f;
+    bomb->angleBetweenExplosions = 90.0f;
+    bomb->effectAutoDestroyTime = 100.0f;
+    Arm();
+    RunSeconds(kCountDown + 0.3f);
+    const auto& shown = bomb->activeEffects();
+    ASSERT_EQ(4u, shown.size());
+    const Vector2 expected[] = {OnRing(1.0f, 0.0f), OnRing(1.0f, 90.0f), OnRing(1.0f, 180.0f),
+                                OnRing(1.0f, 270.0f)};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        ASSERT_TRUE(shown[i]);
+        EXPECT_TRUE(shown[i]->activeSelf());
+        EXPECT_NEAR(expected[i].x, shown[i]->transform()->position().x, 1e-4f) << i;
+        EXPECT_NEAR(expected[i].y + 0.3f, shown[i]->transform()->position().y, 1e-4f) << i;
+    }
+    std::vector<Handle<GameObject>> played(shown.begin(), shown.end());
+
+    // Its lifetime is 1 x 0.2 + 2 = 2.2 s; the effects go half a second before its end.
+    RunSeconds(1.3f);
+    EXPECT_TRUE(played.front()->activeSelf());
+    RunSeconds(0.2f);
+    ASSERT_TRUE(bombObject);
+    EXPECT_TRUE(bomb->activeEffects().empty());
+    for (const auto& effect : played) {
+        EXPECT_FALSE(effect->activeSelf()) << "back in its pool";
+    }
+}
+
+TEST_F(RingCherryBombTest, ABombDestroyedInTheMiddleOfItsChainPutsItsEffectsAway) {
+    StartEffects({"cherry_boom"});
+    MakeBomb();
+    bomb->effectAutoDestroyTime = 100.0f;
+    Arm();
+    RunSeconds(kCountDown + 0.5f);
+    std::vector<Handle<GameObject>> played(bomb->activeEffects().begin(),
+                                           bomb->activeEffects().end());
+    ASSERT_FALSE(played.empty());
+    engine::Object::Destroy(bombObject.Get());
+    FrameLoop::Step();
+    for (const auto& effect : played) {
+        EXPECT_FALSE(effect->activeSelf());
+    }
 }
 
 }  // namespace
