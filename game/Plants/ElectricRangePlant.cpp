@@ -86,25 +86,15 @@ void ElectricRangePlant::Zap() {
     }
 }
 
-// The flash stays where the zombie was struck; it does not follow it.
+// The flash stays where the zombie was struck; it does not follow it. The effect service gives
+// it back, so a plant eaten within the second cannot leave it behind.
 void ElectricRangePlant::ShowLightning(const BaseZombie& zombie) {
     EffectManager* effects = EffectManager::Instance();
     if (effects == nullptr || electricEffectKey.empty()) {
         return;
     }
-    engine::GameObject* effect = effects->PlayEffect(
-        electricEffectKey, zombie.GetEffectMountPosition(), 0.0f, nullptr, false, EFFECT_TIME);
-    StartCoroutine(ReturnEffectLater(effect));
-}
-
-engine::Routine ElectricRangePlant::ReturnEffectLater(engine::Handle<engine::GameObject> effect) {
-    if (!effect) {
-        co_return;
-    }
-    co_await engine::WaitForSeconds{EFFECT_RETURN_DELAY};
-    if (EffectManager* effects = EffectManager::Instance(); effects != nullptr && effect) {
-        effects->ReturnEffectToPool(effect.Get());
-    }
+    effects->PlayEffect(electricEffectKey, zombie.GetEffectMountPosition(), 0.0f, nullptr, true,
+                        EFFECT_RETURN_DELAY);
 }
 
 void ElectricRangePlant::Reflect() {

@@ -13,7 +13,6 @@
 namespace engine {
 class Animator;
 class Collider2D;
-class GameObject;
 }  // namespace engine
 
 namespace lawnkeep {
@@ -27,7 +26,6 @@ class BaseZombie;
 class ElectricRangePlant : public engine::ComponentOf<ElectricRangePlant, engine::Behaviour> {
 public:
     static constexpr float EFFECT_RETURN_DELAY = 1.0f;
-    static constexpr float EFFECT_TIME = 2.0f;
     // Raised on the plant's animator, when its controller has it, by a zap that hit.
     static constexpr const char* ZAP_TRIGGER = "Zap";
 
@@ -59,7 +57,6 @@ private:
     engine::Routine Attack();
     void Zap();
     void ShowLightning(const BaseZombie& zombie);
-    engine::Routine ReturnEffectLater(engine::Handle<engine::GameObject> effect);
 
     engine::Handle<engine::Animator> animator_;
     engine::Handle<BasePlant> plantBase_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleSystem.h"
@@ -17,6 +18,7 @@ namespace {
 
 using engine::FrameLoop;
 using engine::GameObject;
+using engine::Handle;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Vector2;
@@ -198,6 +200,20 @@ TEST_F(ElectricRangePlantTest, EachZappedZombieShowsAFlashWhereItWasStruckForOne
     EXPECT_TRUE(flash->activeSelf());
     RunSeconds(0.6f);
     EXPECT_FALSE(flash->activeSelf()) << "given back after a second";
+}
+
+TEST_F(ElectricRangePlantTest, AFlashIsGivenBackEvenWhenThePlantIsGoneBeforeItsSecondIsOver) {
+    StartEffects({"lightning_Hit"});
+    StandingZombie({1.0f, 0.0f});
+    MakePlant();
+    RunSeconds(2.05f);
+    const auto playing = engine::FindObjectsOfType<engine::ParticleSystem>();
+    ASSERT_EQ(1u, playing.size());
+    Handle<GameObject> flash = playing.front()->gameObject();
+    engine::Object::Destroy(plant->gameObject());
+    RunSeconds(1.1f);
+    ASSERT_TRUE(flash);
+    EXPECT_FALSE(flash->activeSelf());
 }
 
 }  // namespace
