@@ -35,6 +35,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
+#include "game/Managers/PlantDataSO.h"
 
 namespace fs = std::filesystem;
 
@@ -152,6 +153,7 @@ bool App::SetUp() {
     }
     summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
     engine::Time::SetTimeScale(options_.speed);
+    PlantDataSO::SetEveryPlantUnlockedForRun(options_.unlockAll);
     if (!contentRoot_ || !fs::exists(*contentRoot_ / kLevelSceneFile)) {
         BuildEmptyScene();
     } else if (!LevelLauncher::Open(FirstScene(), options_.level.value_or(0), options_.speed)) {

@@ -15,7 +15,7 @@ namespace lawnkeep {
 const char* const kUsage = R"(usage:
   lawnkeep [--level N] [--speed S] [--seed N] [--data-dir DIR] [--content DIR] [--fullscreen]
            [--record FILE] [--script FILE] [--autoplay] [--monkey]
-           [--until victory|defeat|SECONDS]
+           [--until victory|defeat|SECONDS] [--unlock-all]
   lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
   lawnkeep --validate [--content DIR]
   lawnkeep --screenshot FILE [--after SECONDS] ...
@@ -34,6 +34,8 @@ const char* const kUsage = R"(usage:
                       keeps them in memory and leaves the player's progress alone
   --content DIR       the content folder
   --fullscreen        start in full screen (F11 toggles it)
+  --unlock-all        every plant can be chosen in this run; the player's unlocks are not
+                      changed and nothing of it is saved
   --record FILE       write the player's input as a script when the game closes
   --validate          load and check every asset, then exit
   --screenshot FILE   save a PNG of the window after --after SECONDS of frames, then exit
@@ -74,9 +76,13 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     bool afterGiven = false;
     using Setter = std::function<std::string(const std::string&)>;  // error or ""
     const std::map<std::string, bool*> flags = {
-        {"--help", &o.help},         {"--headless", &o.headless},
-        {"--validate", &o.validate}, {"--fullscreen", &o.fullscreen},
-        {"--autoplay", &o.autoplay}, {"--monkey", &o.monkey},
+        {"--help", &o.help},
+        {"--headless", &o.headless},
+        {"--validate", &o.validate},
+        {"--fullscreen", &o.fullscreen},
+        {"--autoplay", &o.autoplay},
+        {"--monkey", &o.monkey},
+        {"--unlock-all", &o.unlockAll},
     };
     const std::map<std::string, Setter> valued = {
         {"--script", [&](const std::string& v) { return o.scriptFile = v, std::string(); }},

@@ -17,6 +17,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     bool autoplay = false;
     bool monkey = false;
+    bool unlockAll = false;  // every plant for this run, never saved
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;

@@ -21,10 +21,14 @@
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/ElectricRangePlant.h"
 #include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
+#include "game/Plants/RingCherryBomb.h"
+#include "game/Plants/RollingLogPlant.h"
 #include "game/Plants/SunlightProducer.h"
+#include "game/Plants/WhirlwindPlant.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/UI/LevelButton.h"
@@ -59,6 +63,10 @@ void RegisterGameTypes() {
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
     PlantHealer::Reflect();
+    RingCherryBomb::Reflect();
+    ElectricRangePlant::Reflect();
+    WhirlwindPlant::Reflect();
+    RollingLogPlant::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();

@@ -8,7 +8,8 @@
 namespace lawnkeep {
 
 bool PlantDataSO::GetRealUnlockState() const {
-    return engine::PreferenceStore::Main().GetInt(UNLOCK_KEY_PREFIX + plantId, 0) == 1 || unlocked;
+    return everyPlantUnlockedForRun_ ||
+           engine::PreferenceStore::Main().GetInt(UNLOCK_KEY_PREFIX + plantId, 0) == 1 || unlocked;
 }
 
 void PlantDataSO::Reflect() {

@@ -34,11 +34,18 @@ public:
     engine::Sprite* icon = nullptr;
     int32_t sortingOrder = 0;
 
-    // Unlocked when the store says so, or when the asset is unlocked from the start.
+    // Unlocked when the store says so, when the asset is unlocked from the start, or for a run
+    // that unlocks every plant.
     bool GetRealUnlockState() const;
+    // Every plant unlocked for this run only: held in memory, never written to the store.
+    static void SetEveryPlantUnlockedForRun(bool unlocked) { everyPlantUnlockedForRun_ = unlocked; }
+    static bool EveryPlantUnlockedForRun() { return everyPlantUnlockedForRun_; }
     bool ShouldShowInCardSelection() const { return GetRealUnlockState(); }
 
     static void Reflect();
+
+private:
+    static inline bool everyPlantUnlockedForRun_ = false;
 };
 
 }  // namespace lawnkeep

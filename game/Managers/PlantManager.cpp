@@ -170,7 +170,7 @@ void PlantManager::ReloadPlantConfigurations() {
 std::vector<const PlantManager::PlantData*> PlantManager::GetUnlockedPlants() const {
     std::vector<const PlantData*> unlocked;
     for (const PlantData& record : plantDatabase_) {
-        if (record.unlocked) {
+        if (record.unlocked || PlantDataSO::EveryPlantUnlockedForRun()) {
             unlocked.push_back(&record);
         }
     }
@@ -184,7 +184,7 @@ const PlantManager::PlantData* PlantManager::GetPlantById(const std::string& pla
 
 bool PlantManager::IsPlantUnlocked(const std::string& plantId) const {
     const PlantData* record = GetPlantById(plantId);
-    return record != nullptr && record->unlocked;
+    return record != nullptr && (record->unlocked || PlantDataSO::EveryPlantUnlockedForRun());
 }
 
 bool PlantManager::UnlockPlant(const std::string& plantId) {

@@ -30,7 +30,8 @@ class PlantDataSO;
 class PlantManager : public engine::ComponentOf<PlantManager, engine::Behaviour>,
                      public Singleton<PlantManager> {
 public:
-    // The catalogue record of one plant kind; unlocked is the stored state.
+    // The catalogue record of one plant kind; unlocked is the stored state, which a run that
+    // unlocks every plant leaves as it is.
     struct PlantData {
         std::string plantId;
         std::string plantName;

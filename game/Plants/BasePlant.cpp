@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/data/Reflect.h"
 #include "game/Managers/GridManager.h"
+#include "game/Plants/ElectricRangePlant.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
 
@@ -50,7 +51,9 @@ void BasePlant::OnPositionChanged() {
     if (PlantShooter* shooter = GetComponent<PlantShooter>()) {
         shooter->ForceDetectZombies();
     }
-    // ElectricRangePlant: stop its attack routine and start it again, once it exists.
+    if (ElectricRangePlant* electric = GetComponent<ElectricRangePlant>()) {
+        electric->HandlePositionChange();
+    }
     if (PotatoMine* mine = GetComponent<PotatoMine>()) {
         mine->HandlePositionChange();
     }

@@ -301,7 +301,7 @@ TEST_F(ExecutableTest, HelpListsTheOptions) {
     EXPECT_EQ(0, run.exitCode);
     for (const char* option : {"--headless", "--script", "--until", "--seed", "--speed", "--level",
                                "--data-dir", "--content", "--fullscreen", "--record", "--validate",
-                               "--screenshot", "--after", "--autoplay"}) {
+                               "--screenshot", "--after", "--autoplay", "--unlock-all"}) {
         EXPECT_NE(std::string::npos, run.out.find(option)) << option;
     }
 }

@@ -45,6 +45,8 @@ TEST(LaunchOptionsTest, DefaultsAndOutcomes) {
     EXPECT_EQ("a.png", shot.options->screenshotFile);
     EXPECT_TRUE(ParseLaunchOptions({"--validate"}).options->validate);
     EXPECT_TRUE(ParseLaunchOptions({"--help"}).options->help);
+    EXPECT_FALSE(none.options->unlockAll);
+    EXPECT_TRUE(ParseLaunchOptions({"--unlock-all"}).options->unlockAll);
 }
 
 // A bot or a simulation must never spend the player's sun: without --data-dir both keep the

@@ -178,6 +178,44 @@ TEST_F(PlantCatalogueTest, AReloadKeepsTheUnlocksHeldInMemory) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "植物配置重新加载完成，共加载 2 个植物"));
 }
 
+// A run that unlocks every plant, switched back off whatever the test does.
+class EveryPlantForOneRunTest : public testing::PlantingWorldTest {
+protected:
+    void SetUp() override {
+        PlantingWorldTest::SetUp();
+        PlantDataSO::SetEveryPlantUnlockedForRun(true);
+    }
+    void TearDown() override {
+        PlantDataSO::SetEveryPlantUnlockedForRun(false);
+        PlantingWorldTest::TearDown();
+    }
+};
+
+TEST_F(EveryPlantForOneRunTest, EveryPlantCanBeChosenButTheStoredUnlocksStayAsTheyWere) {
+    WritePlant("pea", "pea", R"("unlocked": true)");
+    WritePlant("nut", "nut", R"("sortingOrder": 1)");
+    StartCatalogue();
+
+    EXPECT_THAT(IdsOf(plants->GetUnlockedPlants()), ElementsAre("pea", "nut"));
+    EXPECT_TRUE(plants->IsPlantUnlocked("nut"));
+    EXPECT_TRUE(plants->GetPlantAsset("nut")->ShouldShowInCardSelection()) << "its card shows";
+    EXPECT_FALSE(plants->IsPlantUnlocked("nobody"));
+
+    plants->SavePlantUnlockStatus();
+    EXPECT_EQ(Reread().GetInt("Plant_Unlocked_nut", -1), 0) << "never saved as unlocked";
+    EXPECT_TRUE(plants->UnlockPlant("nut")) << "a real unlock still happens and is kept";
+    EXPECT_EQ(Reread().GetInt("Plant_Unlocked_nut", -1), 1);
+}
+
+TEST_F(EveryPlantForOneRunTest, WithoutItTheStoredStateIsBack) {
+    WritePlant("nut", "nut", "");
+    StartCatalogue();
+    PlantDataSO::SetEveryPlantUnlockedForRun(false);
+    EXPECT_FALSE(plants->IsPlantUnlocked("nut"));
+    EXPECT_THAT(plants->GetUnlockedPlants(), IsEmpty());
+    EXPECT_FALSE(plants->GetPlantAsset("nut")->ShouldShowInCardSelection());
+}
+
 // ---- the planting flow ----
 
 class PlantingFlowTest : public testing::PlantingWorldTest {
