@@ -21,10 +21,14 @@
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/BulletAbsorberPlant.h"
 #include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
+#include "game/Plants/PlantSpecialEffect.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/SunlightProducer.h"
+#include "game/Projectiles/BulletAbsorbed.h"
+#include "game/Projectiles/BulletSplitter.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/UI/LevelButton.h"
@@ -59,9 +63,13 @@ void RegisterGameTypes() {
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
     PlantHealer::Reflect();
+    BulletAbsorberPlant::Reflect();
+    PlantSpecialEffect::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();
+    BulletAbsorbed::Reflect();
+    BulletSplitter::Reflect();
     ProjectileManager::Reflect();
     ZombieManager::Reflect();
     ZombieSpawner::Reflect();

@@ -14,6 +14,7 @@
 #include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantSpecialEffect.h"
 
 namespace lawnkeep {
 
@@ -148,7 +149,9 @@ void BaseZombie::OnAttackAnimationEvent() {
         return;
     }
     const bool plantDead = plant->TakeDamage(attackDamage);
-    // PlantSpecialEffect::OnBitten(this) on the plant's object, once bite reactions exist.
+    if (auto* reaction = plant->GetComponent<PlantSpecialEffect>()) {
+        reaction->OnBitten(this);
+    }
     if (plantDead) {
         StopAttacking();
     }
