@@ -148,8 +148,10 @@ void BaseZombie::OnAttackAnimationEvent() {
     if (plant == nullptr || isDead_) {
         return;
     }
+    // Looked up first: a bite that kills the plant still gets its reaction.
+    auto* reaction = plant->GetComponent<PlantSpecialEffect>();
     const bool plantDead = plant->TakeDamage(attackDamage);
-    if (auto* reaction = plant->GetComponent<PlantSpecialEffect>()) {
+    if (reaction != nullptr) {
         reaction->OnBitten(this);
     }
     if (plantDead) {

@@ -439,10 +439,12 @@ void VeskIceCarBoss::OnAttackAnimationEvent() {
         StopAttackingPlants();
         return;
     }
+    // Looked up first: a bite that kills the plant still gets its reaction.
+    auto* reaction = plant->GetComponent<PlantSpecialEffect>();
     const bool plantDied = plant->TakeDamage(attackDamage);
     Log::Info("Boss通过动画事件攻击植物，造成{0}点伤害，植物死亡：{1}", attackDamage,
               engine::BoolText(plantDied));
-    if (auto* reaction = plant->GetComponent<PlantSpecialEffect>()) {
+    if (reaction != nullptr) {
         reaction->OnBitten(this);
     }
     if (plantDied) {

@@ -48,7 +48,7 @@ protected:
         bullet->lifeTime = 30.0f;
         bullet->canBeAbsorbed = true;
         bullet->targetLayers = LayerMask::GetMask({"Zombie"});
-        pools->CreatePool(bulletTemplate, 4, 0, 4, true);
+        pools->CreatePool(bulletTemplate, 1, 0, 1, true);  // a bullet back in it comes out next
     }
 
     void TearDown() override {
@@ -145,10 +145,10 @@ class UnfitBulletTest : public BulletAbsorberPlantTest,
                         public ::testing::WithParamInterface<Unfit> {};
 
 TEST_P(UnfitBulletTest, IsIgnored) {
-    if (GetParam() == Unfit::NotAbsorbable) {
-        bullet->canBeAbsorbed = false;
-    }
     Projectile* shot = Fire({-2.0f, 1.0f}, 90.0f);
+    if (GetParam() == Unfit::NotAbsorbable) {
+        shot->canBeAbsorbed = false;
+    }
     if (GetParam() == Unfit::NoBody) {
         shot->GetComponent<Rigidbody2D>()->SetVelocity({0.0f, 4.0f});
         engine::Object::Destroy(shot->GetComponent<Rigidbody2D>());
@@ -192,12 +192,12 @@ TEST_F(BulletAbsorberPlantTest, AHeldBulletHitsAZombieOnItsWayInAndItsNextFlight
     ASSERT_TRUE(FrameLoop::RunUntil([&] { return !shot->gameObject()->activeSelf(); }, 60));
     EXPECT_EQ(inTheWay->hitPoints, zombie->hitPoints - 20);
     RunSeconds(1.0f);
-    Projectile* again = Fire({0.0f, -8.0f}, 90.0f);  // the same pooled bullet, out of reach
+    Projectile* again = Fire({0.0f, -8.0f}, 270.0f);  // the same pooled bullet, never in reach
     ASSERT_EQ(again, shot);
     RunSeconds(2.5f);  // past the release
 
     EXPECT_NEAR(Velocity(*again).x, 0.0f, kTolerance) << "the release leaves a new flight alone";
-    EXPECT_NEAR(Velocity(*again).y, 4.0f, kTolerance);
+    EXPECT_NEAR(Velocity(*again).y, -4.0f, kTolerance);
     EXPECT_FALSE(Marked(*again));
 }
 
@@ -209,9 +209,9 @@ TEST_F(BulletAbsorberPlantTest, ABulletIsCaughtOncePerPhaseAndAgainInTheNext) {
     RunSeconds(1.0f);
     EXPECT_EQ(plant->AbsorbedBullets().size(), 1u);
 
-    RunSeconds(2.0f);                               // released towards +x ...
-    shot->transform()->SetPosition({-2.0f, 0.0f});  // ... and back in reach for the next phase
-    RunSeconds(1.1f);
+    RunSeconds(3.0f);                               // released, and the pause is over
+    shot->transform()->SetPosition({-2.0f, 0.0f});  // back in reach in the next phase
+    FrameLoop::Run(2);
 
     EXPECT_EQ(plant->AbsorbedBullets().size(), 1u);
     EXPECT_TRUE(Marked(*shot));

@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/game/support/ZombieTestScene.h"
 
