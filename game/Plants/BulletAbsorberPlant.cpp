@@ -93,11 +93,11 @@ void BulletAbsorberPlant::Catch(Projectile& bullet) {
     const Vector2 direction = distance < kTooCloseToAim ? Vector2() : toPlant / distance;
     bullet.GetComponent<engine::Rigidbody2D>()->SetVelocity(direction * absorptionForce);
     bullet.gameObject()->AddComponent<BulletAbsorbed>();
-    absorbedBullets_.emplace_back(&bullet);
+    absorbedBullets_->emplace_back(&bullet);
 }
 
 bool BulletAbsorberPlant::IsHeld(const Projectile& bullet) const {
-    return std::any_of(absorbedBullets_.begin(), absorbedBullets_.end(),
+    return std::any_of(absorbedBullets_->begin(), absorbedBullets_->end(),
                        [&](const auto& held) { return held.Get() == &bullet; });
 }
 
@@ -110,9 +110,9 @@ void BulletAbsorberPlant::DropFinishedBullets() {
         }
         return bullet == nullptr;
     };
-    absorbedBullets_.erase(
-        std::remove_if(absorbedBullets_.begin(), absorbedBullets_.end(), finished),
-        absorbedBullets_.end());
+    absorbedBullets_->erase(
+        std::remove_if(absorbedBullets_->begin(), absorbedBullets_->end(), finished),
+        absorbedBullets_->end());
 }
 
 void BulletAbsorberPlant::StopAbsorbing() {
@@ -120,7 +120,7 @@ void BulletAbsorberPlant::StopAbsorbing() {
     if (engine::SpriteRenderer* renderer = spriteRenderer_.Get()) {
         renderer->SetColor(originalColor_);
     }
-    for (const auto& held : absorbedBullets_) {
+    for (const auto& held : *absorbedBullets_) {
         Projectile* bullet = held.Get();
         if (bullet == nullptr) {
             continue;
@@ -134,7 +134,7 @@ void BulletAbsorberPlant::StopAbsorbing() {
             bullet->transform()->SetRotation(0.0f);
         }
     }
-    absorbedBullets_.clear();
+    absorbedBullets_->clear();
 }
 
 void BulletAbsorberPlant::LetGo(Projectile& bullet) {

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
+#include "game/Shared/NotCopied.h"
 
 namespace lawnkeep {
 
@@ -31,7 +32,7 @@ public:
     bool IsAbsorbing() const { return isAbsorbing_; }
     bool IsOnCooldown() const { return isOnCooldown_; }
     const std::vector<engine::Handle<Projectile>>& AbsorbedBullets() const {
-        return absorbedBullets_;
+        return *absorbedBullets_;
     }
 
     static void Reflect();
@@ -53,7 +54,7 @@ private:
     void DropFinishedBullets();
     static void LetGo(Projectile& bullet);
 
-    std::vector<engine::Handle<Projectile>> absorbedBullets_;
+    NotCopied<std::vector<engine::Handle<Projectile>>> absorbedBullets_;
     bool isAbsorbing_ = false;
     engine::Handle<engine::SpriteRenderer> spriteRenderer_;
     engine::Color originalColor_ = engine::Color::white();

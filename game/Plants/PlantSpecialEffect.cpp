@@ -66,22 +66,33 @@ void PlantSpecialEffect::Awake() {
     basePlant_ = GetComponent<BasePlant>();
     if (!basePlant_) {
         Log::Error(MISSING_PLANT_ERROR);
-        return;
     }
-    StartCoroutine(CleanupRoutine());
+}
+
+void PlantSpecialEffect::OnEnable() {
+    if (basePlant_) {
+        StartCoroutine(CleanupRoutine());
+    }
+}
+
+// Hidden (the glove lifts it), its routines stop: no charm may outlast them, and every effect
+// it was timing is over for it.
+void PlantSpecialEffect::OnDisable() {
+    ReleaseAll();
+    affectedZombies_->clear();
 }
 
 engine::Routine PlantSpecialEffect::CleanupRoutine() {
     while (true) {
         co_await engine::WaitForSeconds{CLEANUP_INTERVAL};
-        affectedZombies_.erase(std::remove_if(affectedZombies_.begin(), affectedZombies_.end(),
-                                              [](const auto& z) { return !z; }),
-                               affectedZombies_.end());
+        affectedZombies_->erase(std::remove_if(affectedZombies_->begin(), affectedZombies_->end(),
+                                               [](const auto& z) { return !z; }),
+                                affectedZombies_->end());
     }
 }
 
 bool PlantSpecialEffect::IsAffected(const BaseZombie* zombie) const {
-    return std::any_of(affectedZombies_.begin(), affectedZombies_.end(),
+    return std::any_of(affectedZombies_->begin(), affectedZombies_->end(),
                        [&](const auto& z) { return z.Get() == zombie; });
 }
 
@@ -90,7 +101,7 @@ void PlantSpecialEffect::OnBitten(BaseZombie* zombie) {
         IsAffected(zombie)) {
         return;
     }
-    affectedZombies_.emplace_back(zombie);
+    affectedZombies_->emplace_back(zombie);
     PlayBiteSound();
     BeginEffect(*zombie);
     // A bite that killed the plant still lands; only the waiting is over with it.
@@ -195,18 +206,18 @@ engine::Routine PlantSpecialEffect::EffectRoutine(Handle<BaseZombie> zombie) {
 }
 
 void PlantSpecialEffect::Forget(const BaseZombie* zombie) {
-    affectedZombies_.erase(std::remove_if(affectedZombies_.begin(), affectedZombies_.end(),
-                                          [&](const auto& z) { return z.Get() == zombie; }),
-                           affectedZombies_.end());
+    affectedZombies_->erase(std::remove_if(affectedZombies_->begin(), affectedZombies_->end(),
+                                           [&](const auto& z) { return z.Get() == zombie; }),
+                            affectedZombies_->end());
 }
 
 engine::Routine PlantSpecialEffect::CharmRoutine(Handle<BaseZombie> zombie) {
     if (!InPlay(zombie)) {
         co_return;
     }
-    if (std::find(charmedZombies_.begin(), charmedZombies_.end(), zombie) ==
-        charmedZombies_.end()) {
-        charmedZombies_.push_back(zombie);
+    if (std::find(charmedZombies_->begin(), charmedZombies_->end(), zombie) ==
+        charmedZombies_->end()) {
+        charmedZombies_->push_back(zombie);
     }
     TurnAbout(*zombie);
     zombie->gameObject()->SetLayer(CharmLayer());
@@ -250,8 +261,8 @@ bool PlantSpecialEffect::StillCharmed(const Handle<BaseZombie>& zombie) const {
 
 // Ends a charm: the zombie dies, and its own walk comes back for its next spawn.
 void PlantSpecialEffect::Release(const Handle<BaseZombie>& zombie) {
-    charmedZombies_.erase(std::remove(charmedZombies_.begin(), charmedZombies_.end(), zombie),
-                          charmedZombies_.end());
+    charmedZombies_->erase(std::remove(charmedZombies_->begin(), charmedZombies_->end(), zombie),
+                           charmedZombies_->end());
     BaseZombie* z = zombie.Get();
     if (z == nullptr) {
         return;
@@ -259,6 +270,7 @@ void PlantSpecialEffect::Release(const Handle<BaseZombie>& zombie) {
     const bool charmedStill = StillCharmed(zombie);
     z->isCharmed = false;
     SetOwnWalk(*z, true);
+    Face(*z, false);
     if (!charmedStill) {
         return;  // pooled meanwhile: it may already be walking again as a new zombie
     }
@@ -358,12 +370,16 @@ bool PlantSpecialEffect::CanRunRoutines() const {
 }
 
 // A charmed zombie never outlives its charmer.
-void PlantSpecialEffect::OnDestroy() {
-    const std::vector<Handle<BaseZombie>> charmed = charmedZombies_;
+void PlantSpecialEffect::ReleaseAll() {
+    const std::vector<Handle<BaseZombie>> charmed = *charmedZombies_;
     for (const auto& zombie : charmed) {
         Release(zombie);
     }
-    charmedZombies_.clear();
+    charmedZombies_->clear();
+}
+
+void PlantSpecialEffect::OnDestroy() {
+    ReleaseAll();
     StopAllCoroutines();
 }
 

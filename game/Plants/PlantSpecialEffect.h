@@ -11,6 +11,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/Collider2D.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Shared/NotCopied.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
@@ -62,13 +63,15 @@ public:
 
     bool IsAffected(const BaseZombie* zombie) const;
     const std::vector<engine::Handle<BaseZombie>>& CharmedZombies() const {
-        return charmedZombies_;
+        return *charmedZombies_;
     }
 
     static void Reflect();
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -91,12 +94,13 @@ private:
     // zombie layer).
     bool StillCharmed(const engine::Handle<BaseZombie>& zombie) const;
     void Release(const engine::Handle<BaseZombie>& zombie);
+    void ReleaseAll();
     void Forget(const BaseZombie* zombie);
     bool CanRunRoutines() const;
 
     engine::Handle<BasePlant> basePlant_;
-    std::vector<engine::Handle<BaseZombie>> affectedZombies_;
-    std::vector<engine::Handle<BaseZombie>> charmedZombies_;
+    NotCopied<std::vector<engine::Handle<BaseZombie>>> affectedZombies_;
+    NotCopied<std::vector<engine::Handle<BaseZombie>>> charmedZombies_;
     std::vector<engine::Collider2D*> hits_;
 };
 

@@ -195,6 +195,7 @@ TEST_F(CharmTest, TheCharmedZombieTurnsOnTheNearestOtherAtMostOnceASecondAndDies
     RunSeconds(0.2f);
     EXPECT_TRUE(charmed->IsDead());
     EXPECT_FALSE(charmed->isCharmed);
+    EXPECT_GT(charmed->transform()->localScale().x, 0.0f) << "facing the house for its next spawn";
     EXPECT_TRUE(charm->CharmedZombies().empty());
 }
 
@@ -220,6 +221,28 @@ TEST_F(CharmTest, DestroyingTheCharmerKillsEveryZombieItCharmed) {
     EXPECT_FALSE(charmed->isCharmed);
     EXPECT_EQ(charmed->gameObject()->layer(), LayerMask::NameToLayer("Zombie"));
     EXPECT_FALSE(victim->IsDead());
+}
+
+TEST_F(CharmTest, HidingTheCharmerEndsItsCharmsSinceItsRoutinesStop) {
+    charm->OnBitten(charmed);
+    RunSeconds(0.5f);
+
+    charm->gameObject()->SetActive(false);  // the glove lifts it
+
+    EXPECT_TRUE(charmed->IsDead());
+    EXPECT_FALSE(charm->IsAffected(charmed));
+}
+
+TEST_F(CharmTest, ACopyOfTheCharmerHoldsNoneOfItsCharmedZombies) {
+    charm->OnBitten(charmed);
+    GameObject* copy = engine::Object::Instantiate(*charm->gameObject());
+
+    EXPECT_TRUE(copy->GetComponent<PlantSpecialEffect>()->CharmedZombies().empty());
+    EXPECT_FALSE(copy->GetComponent<PlantSpecialEffect>()->IsAffected(charmed));
+    engine::Object::Destroy(copy);
+    FrameLoop::Step();
+    EXPECT_FALSE(charmed->IsDead());
+    EXPECT_TRUE(charmed->isCharmed);
 }
 
 TEST_F(CharmTest, AZombiePooledAndSpawnedAgainDuringTheCharmIsLeftAlone) {
