@@ -1,7 +1,8 @@
 #include "game/Projectiles/BulletSplitter.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,12 @@ namespace lawnkeep {
 using engine::GameObject;
 using engine::Vector3;
 
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+}  // namespace
+
 void BulletSplitter::Awake() {
     ClaimInstance();
 }
@@ -29,9 +36,12 @@ void BulletSplitter::SplitBullets(const Vector3& hitPosition, float splitAngle,
 }
 
 engine::Routine BulletSplitter::SplitRoutine(Split split) {
-    // A ring never closes past a full turn: 50 degrees gives 7 bullets and a wider gap.
-    const double perRing = std::floor(360.0 / static_cast<double>(split.splitAngle));
-    const auto bulletsPerRing = perRing > 0.0 && perRing < 1e6 ? static_cast<int32_t>(perRing) : 0;
+    // Whole angles of a full turn: 50 degrees gives 7 bullets and a wider gap. A zero or
+    // negative angle never closes a ring and spawns nothing.
+    const double perRing =
+        split.splitAngle > 0.0f ? std::floor(360.0 / static_cast<double>(split.splitAngle)) : 0.0;
+    const auto bulletsPerRing = static_cast<int32_t>(
+        std::min(perRing, static_cast<double>(std::numeric_limits<int32_t>::max())));
     for (int32_t ring = 0; ring < split.splitCircles; ++ring) {
         SpawnRing(split, bulletsPerRing);
         if (ring + 1 < split.splitCircles) {
@@ -43,7 +53,7 @@ engine::Routine BulletSplitter::SplitRoutine(Split split) {
 void BulletSplitter::SpawnRing(const Split& split, int32_t bulletsPerRing) {
     for (int32_t i = 0; i < bulletsPerRing; ++i) {
         const float degrees = split.splitAngle * static_cast<float>(i);
-        const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+        const float radians = degrees * kDegreesToRadians;
         const float c = std::cos(radians);
         const float s = std::sin(radians);
         ObjectPoolManager* pools = ObjectPoolManager::Instance();
