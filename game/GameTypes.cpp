@@ -1,8 +1,8 @@
-#include "game/GameTypes.h"
 
 #include "game/Collectibles/Sunlight.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
+#include "game/GameTypes.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/EffectManager.h"
@@ -21,14 +21,18 @@
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/BulletAbsorberPlant.h"
 #include "game/Plants/ElectricRangePlant.h"
 #include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
+#include "game/Plants/PlantSpecialEffect.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/RingCherryBomb.h"
 #include "game/Plants/RollingLogPlant.h"
 #include "game/Plants/SunlightProducer.h"
 #include "game/Plants/WhirlwindPlant.h"
+#include "game/Projectiles/BulletAbsorbed.h"
+#include "game/Projectiles/BulletSplitter.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
 #include "game/UI/LevelButton.h"
@@ -67,9 +71,13 @@ void RegisterGameTypes() {
     ElectricRangePlant::Reflect();
     WhirlwindPlant::Reflect();
     RollingLogPlant::Reflect();
+    BulletAbsorberPlant::Reflect();
+    PlantSpecialEffect::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();
+    BulletAbsorbed::Reflect();
+    BulletSplitter::Reflect();
     ProjectileManager::Reflect();
     ZombieManager::Reflect();
     ZombieSpawner::Reflect();

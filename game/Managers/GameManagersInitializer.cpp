@@ -24,6 +24,7 @@ void GameManagersInitializer::Awake() {
 void GameManagersInitializer::InitializeManagers() {
     EnsureManagerExists(gameManager, "GameManager");
     EnsureManagerExists(objectPoolManager, "ObjectPoolManager");
+    EnsureManagerExists(bulletSplitter, "BulletSplitter");
     EnsureManagerExists(effectManager, "EffectManager");
     EnsureManagerExists(audioManager, "AudioManager");
     EnsureManagerExists(uiManager, "UIManager");
@@ -57,6 +58,7 @@ void GameManagersInitializer::Reflect() {
     engine::Reflect<GameManagersInitializer>("GameManagersInitializer")
         .Field("gameManager", &GameManagersInitializer::gameManager)
         .Field("objectPoolManager", &GameManagersInitializer::objectPoolManager)
+        .Field("bulletSplitter", &GameManagersInitializer::bulletSplitter)
         .Field("effectManager", &GameManagersInitializer::effectManager)
         .Field("audioManager", &GameManagersInitializer::audioManager)
         .Field("uiManager", &GameManagersInitializer::uiManager)

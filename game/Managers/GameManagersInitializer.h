@@ -15,6 +15,7 @@
 #include "game/Managers/ResourceManager.h"
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
+#include "game/Projectiles/BulletSplitter.h"
 #include "game/Shared/Singleton.h"
 
 namespace lawnkeep {
@@ -26,10 +27,10 @@ class GameManagersInitializer
     : public engine::ComponentOf<GameManagersInitializer, engine::Behaviour>,
       public Singleton<GameManagersInitializer> {
 public:
-    // Authored or filled by the bootstrap, in bootstrap order. The managers that are not built
-    // yet (BulletSplitter) join this list and InitializeManagers as they land.
+    // Authored or filled by the bootstrap, in bootstrap order.
     engine::Handle<GameManager> gameManager;
     engine::Handle<ObjectPoolManager> objectPoolManager;
+    engine::Handle<BulletSplitter> bulletSplitter;
     engine::Handle<EffectManager> effectManager;
     engine::Handle<AudioManager> audioManager;
     engine::Handle<UIManager> uiManager;

@@ -12,6 +12,7 @@
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Projectiles/BulletSplitter.h"
 #include "game/Shared/DamageRounding.h"
 #include "game/Zombies/BaseZombie.h"
 
@@ -79,9 +80,12 @@ void Projectile::OnTriggerEnter2D(Collider2D* other) {
     if (enableAreaDamage) {
         ApplyAreaDamage(hitPosition);
     }
-    // BulletSplitter::Instance()->SplitBullets(hitPosition, splitAngle, splitCircles,
-    // circleDelay, splitBulletPoolKey, splitOffset, speed) with canSplit and a key, once the
-    // splitter exists.
+    if (canSplit && !splitBulletPoolKey.empty()) {
+        if (BulletSplitter* splitter = BulletSplitter::Instance()) {
+            splitter->SplitBullets(hitPosition, splitAngle, splitCircles, circleDelay,
+                                   splitBulletPoolKey, splitOffset, speed);
+        }
+    }
 
     if (enablePenetration) {
         hitTargets_.push_back(identity);

@@ -14,6 +14,7 @@
 #include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantSpecialEffect.h"
 
 namespace lawnkeep {
 
@@ -147,8 +148,12 @@ void BaseZombie::OnAttackAnimationEvent() {
     if (plant == nullptr || isDead_) {
         return;
     }
+    // Looked up first: a bite that kills the plant still gets its reaction.
+    auto* reaction = plant->GetComponent<PlantSpecialEffect>();
     const bool plantDead = plant->TakeDamage(attackDamage);
-    // PlantSpecialEffect::OnBitten(this) on the plant's object, once bite reactions exist.
+    if (reaction != nullptr) {
+        reaction->OnBitten(this);
+    }
     if (plantDead) {
         StopAttacking();
     }

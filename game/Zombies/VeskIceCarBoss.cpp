@@ -13,6 +13,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/EffectManager.h"
+#include "game/Plants/PlantSpecialEffect.h"
 
 namespace lawnkeep {
 
@@ -438,10 +439,14 @@ void VeskIceCarBoss::OnAttackAnimationEvent() {
         StopAttackingPlants();
         return;
     }
+    // Looked up first: a bite that kills the plant still gets its reaction.
+    auto* reaction = plant->GetComponent<PlantSpecialEffect>();
     const bool plantDied = plant->TakeDamage(attackDamage);
     Log::Info("Boss通过动画事件攻击植物，造成{0}点伤害，植物死亡：{1}", attackDamage,
               engine::BoolText(plantDied));
-    // PlantSpecialEffect::OnBitten(this) on the plant's object, once bite reactions exist.
+    if (reaction != nullptr) {
+        reaction->OnBitten(this);
+    }
     if (plantDied) {
         StopAttackingPlants();
     }

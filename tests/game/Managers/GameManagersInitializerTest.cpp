@@ -64,23 +64,25 @@ TEST_F(GameManagersInitializerTest, CreatesEachMissingManagerAsANamedChildInOrde
     EXPECT_EQ(bootstrap->gameManager.Get(), GameManager::Instance());
     EXPECT_EQ(bootstrap->objectPoolManager.Get(), ObjectPoolManager::Instance());
     engine::Transform* root = bootstrap->transform();
-    ASSERT_EQ(root->childCount(), 10);
+    ASSERT_EQ(root->childCount(), 11);
     EXPECT_EQ(root->GetChild(0)->name(), "GameManager");
     EXPECT_EQ(root->GetChild(1)->name(), "ObjectPoolManager");
-    EXPECT_EQ(root->GetChild(2)->name(), "EffectManager");
-    EXPECT_EQ(root->GetChild(3)->name(), "AudioManager");
-    EXPECT_EQ(root->GetChild(4)->name(), "UIManager");
-    EXPECT_EQ(root->GetChild(5)->name(), "ResourceManager");
-    EXPECT_EQ(root->GetChild(6)->name(), "PlantManager");
-    EXPECT_EQ(root->GetChild(7)->name(), "CardManager");
-    EXPECT_EQ(root->GetChild(8)->name(), "ProjectileManager");
-    EXPECT_EQ(root->GetChild(9)->name(), "ZombieManager");
+    EXPECT_EQ(root->GetChild(2)->name(), "BulletSplitter");
+    EXPECT_EQ(root->GetChild(3)->name(), "EffectManager");
+    EXPECT_EQ(root->GetChild(4)->name(), "AudioManager");
+    EXPECT_EQ(root->GetChild(5)->name(), "UIManager");
+    EXPECT_EQ(root->GetChild(6)->name(), "ResourceManager");
+    EXPECT_EQ(root->GetChild(7)->name(), "PlantManager");
+    EXPECT_EQ(root->GetChild(8)->name(), "CardManager");
+    EXPECT_EQ(root->GetChild(9)->name(), "ProjectileManager");
+    EXPECT_EQ(root->GetChild(10)->name(), "ZombieManager");
+    EXPECT_EQ(bootstrap->bulletSplitter.Get(), lawnkeep::BulletSplitter::Instance());
     EXPECT_EQ(root->GetChild(0)->gameObject(), bootstrap->gameManager->gameObject());
     // Each manager's Awake has run before the bootstrap reports it.
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
                     {"游戏管理器初始化完成", "已创建 GameManager 管理器实例",
-                     "已创建 ObjectPoolManager 管理器实例"},
+                     "已创建 ObjectPoolManager 管理器实例", "已创建 BulletSplitter 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
                      "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
@@ -94,10 +96,11 @@ TEST_F(GameManagersInitializerTest, AManagerAlreadyInTheSceneIsReusedNotDuplicat
 
     EXPECT_EQ(bootstrap->gameManager.Get(), existing);
     EXPECT_EQ(GameManager::Instance(), existing);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 9);  // all but the game manager
+    EXPECT_EQ(bootstrap->transform()->childCount(), 10);  // all but the game manager
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
-                    {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例"},
+                    {"已找到现有的 GameManager 管理器实例", "已创建 ObjectPoolManager 管理器实例",
+                     "已创建 BulletSplitter 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
                      "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
@@ -116,7 +119,7 @@ TEST_F(GameManagersInitializerTest, AManagerOnAnObjectNotYetAwakeIsReusedNotDupl
     EXPECT_EQ(bootstrap->uiManager.Get(), ui);
     EXPECT_EQ(lawnkeep::UIManager::Instance(), ui);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 9);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 10);
 }
 
 TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
@@ -132,7 +135,7 @@ TEST_F(GameManagersInitializerTest, AnAuthoredReferenceIsKeptSilently) {
     EXPECT_EQ(bootstrap->gameManager.Get(), authored);
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ElementsAreArray(Joined(
-                    {"已创建 ObjectPoolManager 管理器实例"},
+                    {"已创建 ObjectPoolManager 管理器实例", "已创建 BulletSplitter 管理器实例"},
                     {"资源管理器初始化完成", "已创建 ResourceManager 管理器实例",
                      "植物管理器初始化完成，已加载 0 个植物配置", "已创建 PlantManager 管理器实例",
                      "已创建 CardManager 管理器实例", "已创建 ProjectileManager 管理器实例",
@@ -146,7 +149,7 @@ TEST_F(GameManagersInitializerTest, TheLawnIsFoundButNeverCreated) {
     auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
     GameManagersInitializer* bootstrap = Bootstrap();
     EXPECT_EQ(bootstrap->gridManager.Get(), grid);
-    EXPECT_EQ(bootstrap->transform()->childCount(), 10);
+    EXPECT_EQ(bootstrap->transform()->childCount(), 11);
 }
 
 TEST_F(GameManagersInitializerTest, ASecondBootstrapDestroysItselfAndCreatesNothing) {
@@ -171,6 +174,7 @@ TEST_F(GameManagersInitializerTest, TheBootstrapAndItsManagersSurviveASceneLoad)
     EXPECT_EQ(GameManagersInitializer::Instance(), bootstrap);
     EXPECT_NE(GameManager::Instance(), nullptr);
     EXPECT_NE(ObjectPoolManager::Instance(), nullptr);
+    EXPECT_NE(lawnkeep::BulletSplitter::Instance(), nullptr);
 }
 
 }  // namespace
