@@ -21,17 +21,21 @@
 #include "game/Managers/UIManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantCloner.h"
 #include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PotatoMine.h"
 #include "game/Plants/SunlightProducer.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
+#include "game/UI/FertilizerButton.h"
+#include "game/UI/GloveButton.h"
 #include "game/UI/LevelButton.h"
 #include "game/UI/LevelSelectionManager.h"
 #include "game/UI/MainMenuCanvas.h"
 #include "game/UI/ReturnToMenuButton.h"
 #include "game/UI/SeedCard.h"
+#include "game/UI/ShovelButton.h"
 #include "game/UI/ToLevelSelectButton.h"
 #include "game/Zombies/BaseZombie.h"
 #include "game/Zombies/VeskIceCarBoss.h"
@@ -59,6 +63,7 @@ void RegisterGameTypes() {
     SunlightProducer::Reflect();
     PotatoMine::Reflect();
     PlantHealer::Reflect();
+    PlantCloner::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();
@@ -74,6 +79,9 @@ void RegisterGameTypes() {
     MainMenuCanvas::Reflect();
     ReturnToMenuButton::Reflect();
     ToLevelSelectButton::Reflect();
+    ShovelButton::Reflect();
+    GloveButton::Reflect();
+    FertilizerButton::Reflect();
 }
 
 }  // namespace lawnkeep
