@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/PlantShooter.h"
 #include "tests/game/support/ToolsWorldTest.h"
 
 namespace lawnkeep {
@@ -239,6 +242,28 @@ TEST_F(GloveButtonTest, APlantWithoutAPictureIsCarriedWithoutAPreview) {
     MoveTo(CellCentre({7, 0}));
     TapCell({7, 0});
     EXPECT_FALSE(glove->IsDragging());
+}
+
+TEST_F(GloveButtonTest, AMovedShooterAimsAlongItsNewRowAtOnce) {
+    GameObject* sprout = GameObject::Create("Sprout");
+    sprout->AddComponent<engine::SpriteRenderer>();
+    sprout->AddComponent<BasePlant>();
+    auto* shooter = sprout->AddComponent<PlantShooter>();
+    shooter->detectionMethod = PlantShooter::DetectionMethod::Raycast;
+    ASSERT_TRUE(grid->PlacePlant({1, 1}, sprout));
+    GameObject* zombie = GameObject::Create("Zombie");
+    zombie->SetLayer(engine::LayerMask::NameToLayer("Zombie"));
+    const engine::Vector2 ahead = grid->GridToWorldPosition({6, 4});
+    zombie->transform()->SetPosition({ahead.x, ahead.y + 0.3f, 0.0f});
+    zombie->AddComponent<engine::CircleCollider2D>()->SetRadius(0.4f);
+    RunSeconds(0.5f);
+    ASSERT_FALSE(shooter->IsAttacking());
+
+    Arm();
+    TapCell({1, 1});
+    TapCell({1, 4});
+    ASSERT_EQ(grid->GetPlantAt({1, 4}), sprout);
+    EXPECT_TRUE(shooter->IsAttacking());
 }
 
 // The lawn may be cleared under a carried plant (the level's end); the next press then has
