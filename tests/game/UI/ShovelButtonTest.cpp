@@ -63,13 +63,13 @@ TEST_F(ShovelButtonTest, ArmingShowsTheCursorAboveTheLawnAndCancelsAPlanting) {
 
 TEST_F(ShovelButtonTest, DiggingFreesTheCellAtOnceWithoutRefundAndSwitchesOff) {
     SetSun(300);
-    engine::GameObject* pea = PlantPea({2, 2});
+    const engine::Handle<engine::GameObject> pea = PlantPea({2, 2});
     Arm();
     LogCapture log;
     TapCell({2, 2});
 
     EXPECT_FALSE(grid->IsCellOccupied({2, 2}));
-    EXPECT_TRUE(pea == nullptr || pea->IsDestroyed());
+    EXPECT_FALSE(pea);
     EXPECT_EQ(Sun(), 300);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "无法播放铲子使用音效，AudioManager未找到"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "已移除位于 (2, 2) 的植物"));
