@@ -23,6 +23,7 @@
 #include "game/Plants/BasePlant.h"
 #include "game/Plants/BulletAbsorberPlant.h"
 #include "game/Plants/ElectricRangePlant.h"
+#include "game/Plants/PlantCloner.h"
 #include "game/Plants/PlantHealer.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/Plants/PlantSpecialEffect.h"
@@ -35,11 +36,14 @@
 #include "game/Projectiles/BulletSplitter.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Spawners/ZombieSpawner.h"
+#include "game/UI/FertilizerButton.h"
+#include "game/UI/GloveButton.h"
 #include "game/UI/LevelButton.h"
 #include "game/UI/LevelSelectionManager.h"
 #include "game/UI/MainMenuCanvas.h"
 #include "game/UI/ReturnToMenuButton.h"
 #include "game/UI/SeedCard.h"
+#include "game/UI/ShovelButton.h"
 #include "game/UI/ToLevelSelectButton.h"
 #include "game/Zombies/BaseZombie.h"
 #include "game/Zombies/VeskIceCarBoss.h"
@@ -73,6 +77,7 @@ void RegisterGameTypes() {
     RollingLogPlant::Reflect();
     BulletAbsorberPlant::Reflect();
     PlantSpecialEffect::Reflect();
+    PlantCloner::Reflect();
     BaseZombie::Reflect();
     VeskIceCarBoss::Reflect();
     Projectile::Reflect();
@@ -90,6 +95,9 @@ void RegisterGameTypes() {
     MainMenuCanvas::Reflect();
     ReturnToMenuButton::Reflect();
     ToLevelSelectButton::Reflect();
+    ShovelButton::Reflect();
+    GloveButton::Reflect();
+    FertilizerButton::Reflect();
 }
 
 }  // namespace lawnkeep

@@ -20,7 +20,9 @@
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Managers/UIManager.h"
+#include "game/UI/GloveButton.h"
 #include "game/UI/SeedCard.h"
+#include "game/UI/ShovelButton.h"
 
 namespace lawnkeep {
 
@@ -485,10 +487,16 @@ void CardManager::OnStartGameButtonClicked() {
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlayButtonClickSound();
     }
-    // GloveButton::Instance()->EnableButton() once the glove lands, else the warning
-    // "无法启用手套按钮，GloveButton.Instance为null"; the same for ShovelButton with
-    // "无法启用铲子按钮，ShovelButton.Instance为null".
-    //
+    if (GloveButton* glove = GloveButton::Instance()) {
+        glove->EnableButton();
+    } else {
+        Log::Warning("无法启用手套按钮，GloveButton.Instance为null");
+    }
+    if (ShovelButton* shovel = ShovelButton::Instance()) {
+        shovel->EnableButton();
+    } else {
+        Log::Warning("无法启用铲子按钮，ShovelButton.Instance为null");
+    }
     UIManager* ui = UIManager::Instance();
     if (ui == nullptr) {
         if (debugMode) {

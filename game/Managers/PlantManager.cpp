@@ -15,6 +15,7 @@
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Shared/Vector3Text.h"
+#include "game/UI/ShovelButton.h"
 
 namespace lawnkeep {
 
@@ -240,7 +241,9 @@ bool PlantManager::CanAffordPlant(const std::string& plantId) const {
 }
 
 bool PlantManager::StartPlantingProcess(const std::string& plantId) {
-    // The shovel's CancelShovelMode() goes first once the shovel tool exists.
+    if (ShovelButton* shovel = ShovelButton::Instance()) {
+        shovel->CancelShovelMode();
+    }
     if (!IsPlantUnlocked(plantId)) {
         Log::Warning("植物 " + plantId + " 尚未解锁，无法种植");
         return false;

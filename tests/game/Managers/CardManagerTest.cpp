@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/Managers/UIManager.h"
+#include "game/UI/GloveButton.h"
+#include "game/UI/ShovelButton.h"
 #include "tests/game/support/SeedBankWorldTest.h"
 
 namespace lawnkeep {
@@ -261,6 +263,44 @@ TEST_F(CardManagerTest, TheStartNeedsAChosenCard) {
     cards->OnStartGameButtonClicked();
     EXPECT_THAT(log.Messages(LogLevel::Info), ElementsAre("请至少选择一张卡片！"));
     EXPECT_FALSE(cards->IsGameMode());
+}
+
+// The glove and the shovel stay disabled until the start; a scene without them is warned about.
+TEST_F(CardManagerTest, TheStartEnablesTheGloveAndTheShovel) {
+    for (const bool withTools : {true, false}) {
+        SCOPED_TRACE(withTools ? "with the tools" : "without them");
+        StartSelection(2);
+        std::vector<engine::Button*> tools;
+        if (withTools) {
+            for (const char* name : {"GloveButton", "ShovelButton"}) {
+                GameObject* tool = GameObject::Create(name);
+                tools.push_back(tool->AddComponent<engine::Button>());
+            }
+            tools[0]->gameObject()->AddComponent<GloveButton>();
+            tools[1]->gameObject()->AddComponent<ShovelButton>();
+        }
+        Open();
+        RunSeconds(1.6f);
+        Tap(PanelCard(0));
+        RunSeconds(0.6f);
+        for (const engine::Button* tool : tools) {
+            EXPECT_FALSE(tool->interactable());
+        }
+        LogCapture log;
+        cards->OnStartGameButtonClicked();
+        for (const engine::Button* tool : tools) {
+            EXPECT_TRUE(tool->interactable()) << tool->gameObject()->name();
+        }
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "无法启用手套按钮，GloveButton.Instance为null"),
+                  !withTools);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "无法启用铲子按钮，ShovelButton.Instance为null"),
+                  !withTools);
+        for (engine::Button* tool : tools) {
+            engine::Object::Destroy(tool->gameObject());
+        }
+        engine::Object::Destroy(cards->gameObject());
+        engine::FrameLoop::Step();
+    }
 }
 
 // The UI manager opens the selection and closes it on start; without one, start goes nowhere.
