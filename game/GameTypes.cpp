@@ -5,6 +5,7 @@
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/DialogueManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     ZombieEndGameDetector::Reflect();
     LevelManager::Reflect();
     MapManager::Reflect();
+    DialogueManager::Reflect();
     SeedCard::Reflect();
     LevelButton::Reflect();
     LevelSelectionManager::Reflect();
