@@ -5,6 +5,7 @@
 #include "game/GameTypes.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/DialogueManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameManagersInitializer.h"
@@ -89,6 +90,7 @@ void RegisterGameTypes() {
     ZombieEndGameDetector::Reflect();
     LevelManager::Reflect();
     MapManager::Reflect();
+    DialogueManager::Reflect();
     SeedCard::Reflect();
     LevelButton::Reflect();
     LevelSelectionManager::Reflect();

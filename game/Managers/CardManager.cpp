@@ -14,6 +14,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/AudioManager.h"
+#include "game/Managers/DialogueManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/LevelManager.h"
@@ -40,6 +41,7 @@ constexpr float kFirstSunDelay = 1.5f;
 constexpr float kSunInterval = 0.8f;
 constexpr int kInitialSunCount = 3;
 constexpr float kLevelStartDelay = 1.0f;
+constexpr float kDialogueDelay = 0.5f;
 constexpr float kDepthFromCamera = 10.0f;
 
 // Destruction waits for the end of the frame; taken out of its slot first, a card frees the
@@ -553,14 +555,26 @@ engine::Routine CardManager::StartLevelAfterUITransition() {
                 Log::Info("已切换到关卡 {0} 的战斗音乐：{1}", level, config->battleMusicKey);
             }
         }
-        // With hasDialogue
-        // and a DialogueManager, once it lands: the debug line
-        // "关卡 {0} 配置了对话，先显示对话再开始游戏", 0.5 s, then StartDialogue(dialogues).
+        if (config->hasDialogue && DialogueManager::Instance() != nullptr) {
+            if (debugMode) {
+                Log::Info("关卡 {0} 配置了对话，先显示对话再开始游戏", level);
+            }
+            const std::vector<LevelConfigSO::DialogueData> lines = config->dialogues;
+            co_await WaitForSeconds{kDialogueDelay};
+            // The manager belongs to the scene: it may be gone after the wait.
+            if (DialogueManager* shown = DialogueManager::Instance()) {
+                shown->StartDialogue(lines);
+            }
+        }
     } else {
         Log::Error("无法加载关卡配置 " + LevelConfigSO::FileName(level));
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->SwitchToGameplayMusic();
         }
+    }
+    levels = LevelManager::Instance();  // the dialogue's wait may have outlived it
+    if (levels == nullptr) {
+        co_return;
     }
     levels->StartGame();
     if (debugMode) {

@@ -67,7 +67,7 @@ protected:
 // From the title: the level menu, level 1, three cards, start, planting with the sun that comes
 // in, the victory panel and its next-level button; a second run finds level 2 open.
 TEST_F(PlayerFlowTest, TheTitleLeadsToVictoryAndTheNextRunFindsLevelTwoOpen) {
-    const Outcome won = Play("--seed 1 --until 130", "title-to-victory-level1.json");
+    const Outcome won = Play("--seed 9 --until 130", "title-to-victory-level1.json");
     EXPECT_EQ(won.exitCode, 0) << won.err;
     EXPECT_THAT(won.out, StartsWith("result: victory level=1 ")) << won.out;
     size_t at = 0;

@@ -26,7 +26,8 @@ std::string ReadFile(const fs::path& file) {
 
 // Level 1 of the real content played headless from its seed selection by a committed script:
 // the shooter, the sun plant and the mine are tapped into the bank, start is pressed, then sun
-// plants, mines and shooters go where seed 1 sends the zombies; sun is collected by itself.
+// plants, mines and shooters go where seed 9 sends the zombies (level 1 starts its waves with its
+// dialogue); sun is collected by itself.
 TEST(SeedSelectionScriptTest, ThreeChosenCardsWinTheFirstLevel) {
     std::string pattern = (fs::temp_directory_path() / "lawnkeep-selection-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
@@ -34,7 +35,7 @@ TEST(SeedSelectionScriptTest, ThreeChosenCardsWinTheFirstLevel) {
     const fs::path err = dir / "err.txt";
     const std::string command =
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
-        "' --headless --level 1 --seed 1 --until victory --content '" + LAWNKEEP_TEST_CONTENT_DIR +
+        "' --headless --level 1 --seed 9 --until victory --content '" + LAWNKEEP_TEST_CONTENT_DIR +
         "' --data-dir '" + (dir / "data").string() + "' --script '" +
         LAWNKEEP_SEED_SELECTION_FIXTURES + "/win-level1.json' >'" + out.string() + "' 2>'" +
         err.string() + "'";

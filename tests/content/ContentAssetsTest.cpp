@@ -117,12 +117,16 @@ TEST_P(ZombieTemplateTest, CarriesWhatTheGameLooksUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ZombieTemplateTest,
-                         ::testing::Values(ZombieCase{"NormalZombie", ArmorType::None, nullptr},
-                                           ZombieCase{"ConeZombie", ArmorType::Light, "ConeArmor"},
-                                           ZombieCase{"bucketZombie", ArmorType::Heavy,
-                                                      "BucketArmor"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, ZombieTemplateTest,
+    ::testing::Values(ZombieCase{"NormalZombie", ArmorType::None, nullptr},
+                      ZombieCase{"ConeZombie", ArmorType::Light, "ConeArmor"},
+                      ZombieCase{"bucketZombie", ArmorType::Heavy, "BucketArmor"},
+                      ZombieCase{"RunnerZombie", ArmorType::None, nullptr},
+                      ZombieCase{"GiantZombie", ArmorType::None, nullptr},
+                      ZombieCase{"FlagZombie", ArmorType::None, nullptr},
+                      ZombieCase{"ScreenDoorZombie", ArmorType::Heavy, "ScreenDoorArmor"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One line per object of a zombie: its path, transform, flags and the picture it draws.
 std::vector<std::string> Outline(const GameObject& object, const std::string& path) {

@@ -94,18 +94,21 @@ TEST_F(SeedBankContentTest, TheStartDropsThreeSunAndStartsTheLevelWhoseEndEmptie
     EXPECT_TRUE(levels->IsGameActive());
     EXPECT_TRUE(cards->IsGameMode());
     const int32_t firstRun = levels->GetTotalZombiesSpawned();
-    RunSeconds(1.1f);
-    EXPECT_GT(levels->GetTotalZombiesSpawned(), firstRun) << "the level started anew";
-    EXPECT_EQ(levels->GetCurrentLevelIndex(), 1);
-    EXPECT_EQ(levels->GetLiveZombiesCount(), 1) << "only the new run's zombie counts";
     struct Moment {
         float after;  // seconds since the previous moment
         size_t tokens;
     };
+    RunSeconds(1.1f);
+    EXPECT_EQ(levels->GetCurrentLevelIndex(), 1);
+    // Level 1 has dialogue, so its new run starts half a second later, with it.
     for (const Moment& m :
          {Moment{0.3f, 0u}, Moment{0.2f, 1u}, Moment{0.8f, 2u}, Moment{0.8f, 3u}}) {
         RunSeconds(m.after);
         EXPECT_EQ(engine::FindObjectsOfType<Sunlight>().size(), m.tokens) << engine::Time::time();
+        if (m.tokens == 1u) {
+            EXPECT_GT(levels->GetTotalZombiesSpawned(), firstRun) << "the level started anew";
+            EXPECT_EQ(levels->GetLiveZombiesCount(), 1) << "only the new run's zombie counts";
+        }
     }
     EXPECT_FALSE(cards->cardSelectionPanel->gameObject()->activeSelf()) << "slid away";
 
