@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/support/Picture.h"
+#include "tests/app/support/Run.h"
 
 #if defined(LAWNKEEP_EXECUTABLE)
 
@@ -40,6 +41,18 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // The game's content with level 1's opening lines left out: their box covers the cloner.
+    fs::path ContentWithoutDialogue() const {
+        const fs::path content = dir_ / "content";
+        fs::copy(LAWNKEEP_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+        const fs::path level = content / "config/Level/Level_1.json";
+        std::string json = lawnkeep::testing::ReadFile(level);
+        const std::string withLines = "\"hasDialogue\": true";
+        json.replace(json.find(withLines), withLines.size(), "\"hasDialogue\": false");
+        std::ofstream(level) << json;
+        return content;
+    }
+
     bool Shoot() {
         std::ofstream(dir_ / "prefs.json")
             << R"({"int": {"Resource_Sunlight": 400, "Plant_Unlocked_cloner": 1}})";
@@ -48,7 +61,7 @@ protected:
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software '" +
             std::string(LAWNKEEP_EXECUTABLE) + "' --screenshot '" + file.string() +
             "' --after 7.5 --level 1 --seed 17 --script '" + LAWNKEEP_TOOLS_FIXTURES +
-            "/glove-carrying-beside-cloner.json' --content '" + LAWNKEEP_TEST_CONTENT_DIR +
+            "/glove-carrying-beside-cloner.json' --content '" + ContentWithoutDialogue().string() +
             "' --data-dir '" + dir_.string() + "' >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) == 0 && Load(file);
