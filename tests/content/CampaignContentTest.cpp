@@ -73,18 +73,22 @@ TEST_F(CampaignContentTest, TwelveValidLevelsOfDaysNightsAndAtLeastTwoBosses) {
     EXPECT_GE(bosses, 2);
 }
 
-// A reward names a plant of the catalogue, and no plant is the reward of two levels.
-TEST_F(CampaignContentTest, RewardsArePlantsOfTheCatalogueGivenOnce) {
-    std::set<std::string> ids;
+// A reward names a plant of the catalogue, and every plant of the catalogue is either there
+// from the start or the reward of exactly one level.
+TEST_F(CampaignContentTest, EveryPlantIsThereAtTheStartOrTheRewardOfOneLevel) {
+    std::map<std::string, bool> unlockedAtStart;
     for (const PlantDataSO* plant : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        ids.insert(plant->plantId);
+        unlockedAtStart[plant->plantId] = plant->unlocked;
     }
     std::map<std::string, int> given;
     for (const LevelConfigSO* level : Levels()) {
         if (!level->unlockedPlantId.empty()) {
-            EXPECT_EQ(1u, ids.count(level->unlockedPlantId)) << level->levelIndex;
-            EXPECT_EQ(1, ++given[level->unlockedPlantId]) << level->unlockedPlantId;
+            EXPECT_EQ(1u, unlockedAtStart.count(level->unlockedPlantId)) << level->levelIndex;
+            ++given[level->unlockedPlantId];
         }
+    }
+    for (const auto& [id, atStart] : unlockedAtStart) {
+        EXPECT_EQ(atStart ? 0 : 1, given[id]) << id;
     }
 }
 
