@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ using engine::Vector3;
 constexpr int32_t kEndless = 1 << 30;  // hit points that no fight of a benchmark wears down
 constexpr float kQueueLength = 12.0f;  // zombies wait in line over this stretch right of the lawn
 constexpr float kPeaHeight = 0.5f;     // above a lane's standing point: zombie body height
-constexpr int kWarmupFrames = 240;     // past the first shots and bites: the fight in full swing
+constexpr int kWarmupFrames = 600;     // past the first shots and bites, buffers at their peak
 
 // The lawn as the game scene lays it out, with the shipped shooter, zombie and pea templates:
 // a shooter on each of the 5 x 9 cells, zombies of one pool walking in along the lanes and
@@ -70,9 +71,20 @@ public:
         projectiles_ =
             GameObject::Create("Projectiles")->AddComponent<lawnkeep::ProjectileManager>();
         FrameLoop::Step();
-        // Sized for the fight, as a level sizes its pools before the first wave.
-        pools_->CreatePool(pea, bulletCount + kSpareBullets, 0, 0, true);
-        pools_->CreatePool(zombiePrefab_, zombieCount, 0, 0, true);
+        // Sized for the fight before it starts: one batch at creation, the rest taken and given
+        // back at once.
+        const int peas = bulletCount + kSpareBullets;
+        pools_->CreatePool(pea, std::min(peas, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0, true);
+        std::vector<GameObject*> taken;
+        for (int i = 0; i < peas; ++i) {
+            taken.push_back(pools_->GetObjectFromPool(pea));
+        }
+        for (GameObject* bullet : taken) {
+            pools_->ReturnObjectToPool(bullet);
+        }
+        pools_->CreatePool(zombiePrefab_,
+                           std::min(zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0,
+                           true);
 
         for (int row = 0; row < grid_->rows; ++row) {
             for (int column = 0; column < grid_->columns; ++column) {

@@ -240,6 +240,8 @@ protected:
     }
 };
 
+constexpr int kTriggerWarmupSteps = 300;  // every bullet has crossed: buffers at their peak
+
 // Whole frames of 500 trigger bullets on bodies flying through 500 slowly walking zombies.
 void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -271,7 +273,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         body->SetVelocity({6.0f, 0.0f});
         bullets.push_back(bullet->AddComponent<LoopingBullet>());
     }
-    FrameLoop::Run(10);
+    FrameLoop::Run(kTriggerWarmupSteps);
 
     const uint64_t allocationsBefore = AllocationCount();
     int64_t frames = 0;
@@ -284,7 +286,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         hits += bullet->hits;
     }
     state.counters["enters_per_step"] =
-        static_cast<double>(hits) / static_cast<double>(frames + 10);
+        static_cast<double>(hits) / static_cast<double>(frames + kTriggerWarmupSteps);
     state.counters["allocs_per_step"] =
         static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(frames);
     FrameLoop::Reset();
