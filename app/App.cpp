@@ -28,6 +28,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/LayerCollisionList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/NullBackend.h"
@@ -45,6 +46,7 @@ namespace {
 constexpr int kExitBadInput = 2;
 // The list is optional: without it the built-in layers hold.
 const char* const kSortingLayersFile = "config/SortingLayers.json";
+const char* const kLayerCollisionsFile = "config/LayerCollisions.json";
 // A content folder without the level scene (a bare test folder) shows an empty lawn; one
 // without the title opens on the level menu.
 const char* const kLevelSceneFile = "Scenes/GameScene.json";
@@ -53,6 +55,16 @@ const char* const kTitleSceneFile = "Scenes/MainMenu.json";
 bool IsFolder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);
+}
+
+// Optional too: without it every layer pair reports trigger contacts.
+bool ApplyLayerCollisions(engine::AssetStore& store) {
+    if (!fs::exists(store.root() / kLayerCollisionsFile)) {
+        return true;
+    }
+    const auto* pairs =
+        store.Load<engine::LayerCollisionList>(engine::LayerCollisionList::kAssetPath);
+    return pairs != nullptr && pairs->Apply();
 }
 
 }  // namespace
@@ -113,6 +125,9 @@ bool App::SetUp() {
                 return false;
             }
             layers->Apply();
+        }
+        if (!ApplyLayerCollisions(store)) {
+            return false;
         }
     }
     if (options_.validate) {

@@ -1,122 +1,205 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ContentTypes.h"
 #include "bench/support/FrameMeasure.h"
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Scene.h"
 #include "engine/data/AssetStore.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerCollisionList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ProjectileManager.h"
 #include "game/Managers/ShaderSystem/ShaderManager.h"
 #include "game/Plants/BasePlant.h"
-#include "game/Plants/PlantShooter.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace {
 
-using engine::AnimatorCondition;
-using engine::AnimatorConditionMode;
 using engine::FrameLoop;
 using engine::GameObject;
-using ParameterType = engine::AnimatorControllerParameterType;
+using engine::Vector2;
+using engine::Vector3;
 
-constexpr float kLawnEnd = 10.5f;      // just out of biting reach of the last column
-constexpr float kQueueLength = 20.0f;  // zombies walk in over this stretch right of the lawn
+constexpr int32_t kEndless = 1 << 30;  // hit points that no fight of a benchmark wears down
+constexpr float kQueueLength = 12.0f;  // zombies wait in line over this stretch right of the lawn
+constexpr float kPeaHeight = 0.5f;     // above a lane's standing point: zombie body height
+constexpr int kWarmupFrames = 600;     // past the first shots and bites, buffers at their peak
 
-std::shared_ptr<const engine::AnimatorController> ZombieController() {
-    auto walk = std::make_shared<engine::AnimationClip>();
-    walk->name = "Walk";
-    walk->rootVelocity = {-0.5f, 0.0f};
-    auto eat = std::make_shared<engine::AnimationClip>();
-    eat->name = "Eat";
-    eat->events.push_back({0.5f, lawnkeep::BaseZombie::BITE_EVENT});
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->parameters = {{"IsAttacking", ParameterType::Bool, 0.0f},
-                              {"Die", ParameterType::Trigger, 0.0f},
-                              {"CharredDie", ParameterType::Trigger, 0.0f}};
-    controller->states = {
-        {"Walk", walk, 1.0f, true, {{1, {AnimatorCondition{0, AnimatorConditionMode::If}}}}},
-        {"Eat", eat, 1.0f, true, {{0, {AnimatorCondition{0, AnimatorConditionMode::IfNot}}}}}};
-    return controller;
-}
-
-std::shared_ptr<const engine::AnimatorController> ShooterController() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->parameters = {{"IsAttacking", ParameterType::Bool, 0.0f}};
-    controller->states = {{"Idle", nullptr, 1.0f, true, {}}};
-    return controller;
-}
-
-// A 5 x 9 lawn full of shooters scanning (circle, the widest query) and zombies taken from
-// their pool walking in; a zombie that reaches the lawn's edge is sent back to the queue, so
-// every frame has the same work.
-void BM_LawnFrame(benchmark::State& state) {
-    const int zombieCount = static_cast<int>(state.range(0));
-    FrameLoop::Reset();
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->SetTag(engine::Camera::kMainCameraTag);
-    eye->transform()->SetPosition({8.0f, 3.0f, -10.0f});
-    eye->AddComponent<engine::Camera>()->SetOrthographicSize(4.5f);
-    auto* grid = GameObject::Create("Grid")->AddComponent<lawnkeep::GridManager>();
-    auto* pools = GameObject::Create("Pools")->AddComponent<lawnkeep::ObjectPoolManager>();
-    FrameLoop::Step();
-
-    for (int row = 0; row < grid->rows; ++row) {
-        for (int column = 0; column < grid->columns; ++column) {
-            GameObject* plant = GameObject::Create("Peashooter");
-            plant->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
-            plant->AddComponent<engine::Animator>()->SetController(ShooterController());
-            plant->AddComponent<lawnkeep::BasePlant>();
-            plant->AddComponent<lawnkeep::PlantShooter>()->detectionRange = 10.0f;
-            if (!grid->PlacePlant({column, row}, plant)) {
-                state.SkipWithError("a shooter could not be planted");
-                return;
-            }
+// The lawn as the game scene lays it out, with the shipped shooter, zombie and pea templates:
+// a shooter on each of the 5 x 9 cells, zombies of one pool walking in along the lanes and
+// eating the last column, and peas taken from their pool flying from the house to the zombies.
+class Lawn {
+public:
+    // False, with the reason given to the benchmark, when the content lacks a template.
+    bool Build(benchmark::State& state, int zombieCount, int bulletCount) {
+        FrameLoop::Reset();
+        lawnkeep::RegisterContentTypes();
+        engine::AssetStore& store = engine::AssetStore::Initialize(LAWNKEEP_BENCH_CONTENT_DIR);
+        GameObject* shooter = store.Load<GameObject>("Prefabs/Plants/Shooter");
+        zombiePrefab_ = store.Load<GameObject>("Prefabs/Zombies/NormalZombie");
+        GameObject* pea = store.Load<GameObject>("Prefabs/Projectiles/Pea");
+        const auto* layerPairs =
+            store.Load<engine::LayerCollisionList>(engine::LayerCollisionList::kAssetPath);
+        if (shooter == nullptr || zombiePrefab_ == nullptr || pea == nullptr ||
+            layerPairs == nullptr || !layerPairs->Apply()) {
+            state.SkipWithError("the content lacks the shooter, the zombie, the pea or the layers");
+            return false;
         }
-    }
+        // Hits and bites never kill: the lawn keeps its population from frame to frame.
+        zombiePrefab_->GetComponent<lawnkeep::BaseZombie>()->hitPoints = kEndless;
+        bulletTarget_ = bulletCount;
 
-    engine::Scene templates("Templates", false);
-    GameObject* prefab = GameObject::Create(templates, "NormalZombie");
-    prefab->AddComponent<engine::CircleCollider2D>()->SetRadius(0.3f);
-    prefab->AddComponent<engine::Animator>()->SetController(ZombieController());
-    prefab->AddComponent<lawnkeep::BaseZombie>();
-    pools->CreatePool(prefab, zombieCount, zombieCount, 0, true);
-    std::vector<engine::Transform*> zombies;
-    for (int i = 0; i < zombieCount; ++i) {
-        GameObject* zombie = pools->GetObjectFromPool(prefab);
-        const float x =
-            kLawnEnd + kQueueLength * static_cast<float>(i) / static_cast<float>(zombieCount);
-        const engine::Vector2 lane = grid->GridToWorldPosition({0, i % grid->rows});
-        zombie->transform()->SetPosition({x, lane.y, 0.0f});
-        zombie->GetComponent<lawnkeep::BaseZombie>()->ResetZombie();
-        zombies.push_back(zombie->transform());
-    }
-
-    auto frame = [&] {
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->SetTag(engine::Camera::kMainCameraTag);
+        eye->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+        eye->AddComponent<engine::Camera>()->SetOrthographicSize(4.0f);
+        GameObject* lawn = GameObject::Create("Grid");
+        lawn->transform()->SetPosition({-4.75f, -3.5f, 0.0f});
+        grid_ = lawn->AddComponent<lawnkeep::GridManager>();
+        pools_ = GameObject::Create("Pools")->AddComponent<lawnkeep::ObjectPoolManager>();
+        projectiles_ =
+            GameObject::Create("Projectiles")->AddComponent<lawnkeep::ProjectileManager>();
         FrameLoop::Step();
-        for (engine::Transform* zombie : zombies) {
-            engine::Vector3 p = zombie->position();
-            if (p.x < kLawnEnd) {
-                zombie->SetPosition({p.x + kQueueLength, p.y, p.z});
+        // Sized for the fight before it starts: one batch at creation, the rest taken and given
+        // back at once.
+        const int peas = bulletCount + kSpareBullets;
+        pools_->CreatePool(pea, std::min(peas, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0, true);
+        std::vector<GameObject*> taken;
+        for (int i = 0; i < peas; ++i) {
+            taken.push_back(pools_->GetObjectFromPool(pea));
+        }
+        for (GameObject* bullet : taken) {
+            pools_->ReturnObjectToPool(bullet);
+        }
+        pools_->CreatePool(zombiePrefab_,
+                           std::min(zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0,
+                           true);
+
+        for (int row = 0; row < grid_->rows; ++row) {
+            for (int column = 0; column < grid_->columns; ++column) {
+                const Vector2 cell = grid_->GridToWorldPosition({column, row});
+                GameObject* plant = GameObject::Instantiate(*shooter, {cell.x, cell.y, 0.0f});
+                plant->GetComponent<lawnkeep::BasePlant>()->hitPoints = kEndless;
+                if (!grid_->PlacePlant({column, row}, plant)) {
+                    state.SkipWithError("a shooter could not be planted");
+                    return false;
+                }
             }
         }
-    };
-    lawnkeep::bench::MeasureFrames(state, zombieCount, frame, "ns_per_zombie");
-    FrameLoop::Reset();
+        front_ = grid_->GridToWorldPosition({grid_->columns - 1, 0}).x + 0.4f;
+        for (int i = 0; i < zombieCount; ++i) {
+            GameObject* zombie = pools_->GetObjectFromPool(zombiePrefab_);
+            const float x =
+                front_ + kQueueLength * static_cast<float>(i) / static_cast<float>(zombieCount);
+            zombie->transform()->SetPosition({x, Lane(i % grid_->rows), 0.0f});
+            zombies_.push_back(zombie->GetComponent<lawnkeep::BaseZombie>());
+        }
+        peaPool_ = pools_->PoolContainer()->Find("PeaPool");
+        return peaPool_ != nullptr;
+    }
+
+    // One frame of the fight: the bench tops the peas in flight up to the target, the frame
+    // runs, and a few zombies that have eaten a while go back to the end of the line.
+    void Frame() {
+        const int idle = pools_->IdleCount("Pea");
+        const int inFlight = peaPool_->childCount() - idle;
+        for (int i = inFlight; i < bulletTarget_ && i < inFlight + kShotsPerFrame; ++i) {
+            const int row = shots_++ % grid_->rows;
+            projectiles_->FireProjectile("pea", {LeftOfLawn(), Lane(row) + kPeaHeight, 0.0f}, 0.0f);
+        }
+        FrameLoop::Step();
+        inFlightSum_ += inFlight;
+        ++frames_;
+        const size_t checks = zombies_.size() / kFramesToCheckEveryZombie + 1;
+        for (size_t i = 0; i < checks; ++i) {
+            lawnkeep::BaseZombie* zombie = zombies_[cursor_++ % zombies_.size()];
+            const Vector3 p = zombie->transform()->position();
+            eatingSum_ += zombie->isAttacking ? 1 : 0;
+            ++eatingChecks_;
+            if (zombie->isAttacking || p.x < front_ - 1.0f) {
+                zombie->transform()->SetPosition({front_ + kQueueLength, p.y, p.z});
+            }
+        }
+    }
+
+    void Report(benchmark::State& state) const {
+        int64_t hits = 0;
+        for (const lawnkeep::BaseZombie* zombie : zombies_) {
+            hits += kEndless - zombie->hitPoints;
+        }
+        const double frames = static_cast<double>(frames_);
+        state.counters["bullets_in_flight"] = static_cast<double>(inFlightSum_) / frames;
+        state.counters["hits_per_frame"] = static_cast<double>(hits) / kPeaDamage / frames;
+        state.counters["pea_pool"] = peaPool_->childCount();
+        state.counters["eating_share"] =
+            static_cast<double>(eatingSum_) / static_cast<double>(eatingChecks_);
+    }
+
+    ~Lawn() {
+        FrameLoop::Reset();
+        engine::AssetStore::Shutdown();
+    }
+
+private:
+    static constexpr int kSpareBullets = 200;  // the shooters' own shots on top
+    static constexpr int kShotsPerFrame = 40;  // the top-up reaches its target in a second
+    static constexpr size_t kFramesToCheckEveryZombie = 600;
+    static constexpr double kPeaDamage = 20.0;  // the shipped pea's
+
+    float Lane(int row) const { return grid_->GridToWorldPosition({0, row}).y; }
+    float LeftOfLawn() const { return grid_->GridToWorldPosition({0, 0}).x - grid_->cellWidth; }
+
+    GameObject* zombiePrefab_ = nullptr;
+    lawnkeep::GridManager* grid_ = nullptr;
+    lawnkeep::ObjectPoolManager* pools_ = nullptr;
+    lawnkeep::ProjectileManager* projectiles_ = nullptr;
+    engine::Transform* peaPool_ = nullptr;
+    std::vector<lawnkeep::BaseZombie*> zombies_;
+    float front_ = 0.0f;
+    int bulletTarget_ = 0;
+    int shots_ = 0;
+    size_t cursor_ = 0;
+    int64_t frames_ = 0;
+    int64_t inFlightSum_ = 0;
+    int64_t eatingSum_ = 0;
+    int64_t eatingChecks_ = 0;
+};
+
+// Whole frames of the full lawn: 45 shooters firing, zombies walking in and eating, and peas
+// flying and hitting. Items are zombies, so the sweep shows how the cost per zombie grows.
+void BM_LawnFrame(benchmark::State& state) {
+    Lawn lawn;
+    if (!lawn.Build(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+        return;
+    }
+    for (int i = 0; i < kWarmupFrames; ++i) {
+        lawn.Frame();
+    }
+    lawnkeep::bench::MeasureFrames(
+        state, state.range(0), [&lawn] { lawn.Frame(); }, "ns_per_zombie");
+    lawn.Report(state);
 }
-BENCHMARK(BM_LawnFrame)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LawnFrame)
+    ->ArgNames({"zombies", "bullets"})
+    ->Args({500, 1000})
+    ->Args({100, 1000})
+    ->Args({250, 1000})
+    ->Args({1000, 1000})
+    ->Args({2000, 1000})
+    ->Args({500, 250})
+    ->Args({500, 2000})
+    ->Unit(benchmark::kMicrosecond);
 
 constexpr int kHitsPerFrame = 5;
 constexpr int kFramesPerExplosion = 20;
@@ -135,7 +218,7 @@ void BM_LawnFightWithEffects(benchmark::State& state) {
         state.SkipWithError("no zombie in the content");
         return;
     }
-    prefab->GetComponent<lawnkeep::BaseZombie>()->hitPoints = 1 << 30;  // hits never kill
+    prefab->GetComponent<lawnkeep::BaseZombie>()->hitPoints = kEndless;
     GameObject* eye = GameObject::Create("Main Camera");
     eye->SetTag(engine::Camera::kMainCameraTag);
     eye->AddComponent<engine::Camera>()->SetOrthographicSize(4.0f);
@@ -153,7 +236,7 @@ void BM_LawnFightWithEffects(benchmark::State& state) {
     std::vector<lawnkeep::BaseZombie*> zombies;
     for (int i = 0; i < zombieCount; ++i) {
         GameObject* zombie = pools->GetObjectFromPool(prefab);
-        const engine::Vector2 lane = grid->GridToWorldPosition({8, i % grid->rows});
+        const Vector2 lane = grid->GridToWorldPosition({8, i % grid->rows});
         zombie->transform()->SetPosition({lane.x, lane.y, 0.0f});
         auto* behaviour = zombie->GetComponent<lawnkeep::BaseZombie>();
         behaviour->ResetZombie();
@@ -169,7 +252,7 @@ void BM_LawnFightWithEffects(benchmark::State& state) {
             effects->PlayEffect("pea_splat", zombie->GetEffectMountPosition());
         }
         if (frameNumber % kFramesPerExplosion == 0) {
-            const engine::Vector2 cell = grid->GridToWorldPosition(
+            const Vector2 cell = grid->GridToWorldPosition(
                 {frameNumber / kFramesPerExplosion % grid->columns, frameNumber % grid->rows});
             effects->PlayExplosion({cell.x, cell.y, 0.0f});
         }
@@ -177,7 +260,7 @@ void BM_LawnFightWithEffects(benchmark::State& state) {
         FrameLoop::Step();
         // Walkers that reached the house side start again at the far end.
         for (lawnkeep::BaseZombie* zombie : zombies) {
-            engine::Vector3 p = zombie->transform()->position();
+            Vector3 p = zombie->transform()->position();
             if (p.x < grid->GridToWorldPosition({2, 0}).x) {
                 zombie->transform()->SetPosition({grid->GridToWorldPosition({8, 0}).x, p.y, p.z});
             }

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -58,28 +60,82 @@ std::vector<Collider2D*> SpreadColliders(int count, std::mt19937& random) {
     return colliders;
 }
 
-// What an engine without a broad phase does for one query: walk every collider, skip the
-// ones that are off, filter by layer and test the collider's current shape.
-int64_t BruteForceOverlaps(const std::vector<Collider2D*>& colliders, const ColliderShape& query,
-                           engine::LayerMask mask) {
-    int64_t hits = 0;
-    for (const Collider2D* collider : colliders) {
-        if (collider->isActiveAndEnabled() && mask.Contains(collider->gameObject()->layer()) &&
-            query.Overlaps(collider->WorldShape())) {
-            ++hits;
+// A bare b2DynamicTree over the same shapes, doing the same exact tests: what the wrapper
+// costs on top of the tree it wraps. Each move refits the box as the tree would.
+class BareTree {
+public:
+    explicit BareTree(const std::vector<ColliderShape>& shapes) : shapes_(shapes) {
+        for (size_t i = 0; i < shapes_.size(); ++i) {
+            bounds_.push_back(shapes_[i].Bounds());
+            nodes_.push_back(tree_.CreateProxy(ToB2(bounds_[i]),
+                                               reinterpret_cast<void*>(static_cast<intptr_t>(i))));
         }
+    }
+
+    void Move(size_t index, const ColliderShape& shape, Vector2 displacement) {
+        shapes_[index] = shape;
+        bounds_[index] = shape.Bounds();
+        tree_.MoveProxy(nodes_[index], ToB2(bounds_[index]), {displacement.x, displacement.y});
+    }
+
+    int64_t Overlaps(const ColliderShape& query) {
+        hits_.clear();
+        const engine::Aabb area = query.Bounds().Expanded(ColliderShape::kContactTolerance);
+        struct Visitor {
+            BareTree& owner;
+            const ColliderShape& query;
+            engine::Aabb area;
+            bool QueryCallback(int32 node) {
+                const auto index =
+                    static_cast<size_t>(reinterpret_cast<intptr_t>(owner.tree_.GetUserData(node)));
+                if (owner.bounds_[index].Overlaps(area) && query.Overlaps(owner.shapes_[index])) {
+                    owner.hits_.push_back(static_cast<int>(index));
+                }
+                return true;
+            }
+        } visitor{*this, query, area};
+        tree_.Query(&visitor, ToB2(area));
+        return static_cast<int64_t>(hits_.size());
+    }
+
+private:
+    static b2AABB ToB2(const engine::Aabb& box) {
+        b2AABB out;
+        out.lowerBound = {box.lower.x, box.lower.y};
+        out.upperBound = {box.upper.x, box.upper.y};
+        return out;
+    }
+
+    b2DynamicTree tree_;
+    std::vector<ColliderShape> shapes_;
+    std::vector<engine::Aabb> bounds_;
+    std::vector<int32> nodes_;
+    std::vector<int> hits_;
+};
+
+// The fair baseline without a broad phase: every shape computed once, side by side in one
+// array with its bounds, and every query tests them all (the bounds first).
+int64_t BruteForceOverlaps(const std::vector<ColliderShape>& shapes,
+                           const std::vector<engine::Aabb>& bounds, const ColliderShape& query) {
+    const engine::Aabb area = query.Bounds().Expanded(ColliderShape::kContactTolerance);
+    int64_t hits = 0;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        hits += bounds[i].Overlaps(area) && query.Overlaps(shapes[i]) ? 1 : 0;
     }
     return hits;
 }
 
-// The same circle queries answered by the broad phase and by two brute-force loops: the live
-// one above, and a lower bound that tests shapes computed once into one vector (overlap tests
-// alone, nothing a real query could skip). Reports the times and their ratios from one run.
-void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
+constexpr float kStepX = 1.0f / 60.0f;  // a walker's step; every collider takes one per batch
+
+// The same batch of circle queries answered by Physics2D, by a bare b2DynamicTree doing the
+// same exact tests, and by the fair brute-force loop, from one run. With moving set, every
+// collider steps before each batch, and each answers its queries after bringing itself up to
+// date: Physics2D syncs the transforms, the tree refits, the loop recomputes its array.
+void BM_BroadPhaseQueries(benchmark::State& state) {
     const int colliderCount = static_cast<int>(state.range(0));
     const int queryCount = static_cast<int>(state.range(1));
+    const bool moving = state.range(2) != 0;
     constexpr float kRadius = 0.5f;
-    const engine::LayerMask mask = engine::LayerMask::Everything();
     FrameLoop::Reset();
     std::mt19937 random(7);
     const std::vector<Collider2D*> colliders = SpreadColliders(colliderCount, random);
@@ -90,75 +146,83 @@ void BM_CircleQueriesBroadPhaseVersusBruteForce(benchmark::State& state) {
         points.push_back({x(random), y(random)});
     }
     std::vector<ColliderShape> shapes;
+    std::vector<engine::Aabb> bounds;
     for (const Collider2D* collider : colliders) {
         shapes.push_back(collider->WorldShape());
+        bounds.push_back(shapes.back().Bounds());
     }
+    BareTree bare(shapes);
     std::array<Collider2D*, 64> buffer{};
+    Physics2D::SyncTransforms();
 
-    // The broad phase twice: rereading every pose before each query (the default), and synced
-    // once for the batch with auto-sync off.
-    double autoSyncMs = 0.0;
-    double syncedOnceMs = 0.0;
-    double bruteLiveMs = 0.0;
-    double brutePrecomputedMs = 0.0;
-    int64_t autoSyncHits = 0;
-    int64_t syncedOnceHits = 0;
-    int64_t bruteLiveHits = 0;
-    int64_t brutePrecomputedHits = 0;
+    double wrapperMs = 0.0;
+    double bareMs = 0.0;
+    double bruteMs = 0.0;
+    int64_t wrapperHits = 0;
+    int64_t bareHits = 0;
+    int64_t bruteHits = 0;
+    int64_t batches = 0;
     const uint64_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
+        // Walkers turn back at the edge, so the field keeps its spread.
+        const float step = (batches++ / 300) % 2 == 0 ? kStepX : -kStepX;
         auto start = std::chrono::steady_clock::now();
-        for (Vector2 point : points) {
-            autoSyncHits += Physics2D::OverlapCircle(point, kRadius, buffer, mask);
-        }
-        autoSyncMs += MillisecondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        Physics2D::SyncTransforms();
-        Physics2D::SetAutoSyncTransforms(false);
-        for (Vector2 point : points) {
-            syncedOnceHits += Physics2D::OverlapCircle(point, kRadius, buffer, mask);
-        }
-        Physics2D::SetAutoSyncTransforms(true);
-        syncedOnceMs += MillisecondsSince(start);
-        state.counters["query_allocs"] = static_cast<double>(AllocationCount() - allocationsBefore);
-
-        start = std::chrono::steady_clock::now();
-        for (Vector2 point : points) {
-            bruteLiveHits +=
-                BruteForceOverlaps(colliders, ColliderShape::Circle(point, kRadius), mask);
-        }
-        bruteLiveMs += MillisecondsSince(start);
-        benchmark::DoNotOptimize(bruteLiveHits);
-
-        start = std::chrono::steady_clock::now();
-        for (Vector2 point : points) {
-            const ColliderShape query = ColliderShape::Circle(point, kRadius);
-            for (const ColliderShape& shape : shapes) {
-                brutePrecomputedHits += query.Overlaps(shape) ? 1 : 0;
+        if (moving) {
+            for (Collider2D* collider : colliders) {
+                collider->transform()->Translate({step, 0.0f, 0.0f});
             }
         }
-        brutePrecomputedMs += MillisecondsSince(start);
-        benchmark::DoNotOptimize(brutePrecomputedHits);
+        for (Vector2 point : points) {
+            wrapperHits += Physics2D::OverlapCircle(point, kRadius, buffer);
+        }
+        wrapperMs += MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        if (moving) {
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                bare.Move(i, colliders[i]->WorldShape(), {step, 0.0f});
+            }
+        }
+        for (Vector2 point : points) {
+            bareHits += bare.Overlaps(ColliderShape::Circle(point, kRadius));
+        }
+        bareMs += MillisecondsSince(start);
+
+        start = std::chrono::steady_clock::now();
+        if (moving) {
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                shapes[i] = colliders[i]->WorldShape();
+                bounds[i] = shapes[i].Bounds();
+            }
+        }
+        for (Vector2 point : points) {
+            bruteHits += BruteForceOverlaps(shapes, bounds, ColliderShape::Circle(point, kRadius));
+        }
+        bruteMs += MillisecondsSince(start);
+        benchmark::DoNotOptimize(bruteHits);
     }
-    if (autoSyncHits != bruteLiveHits || syncedOnceHits != bruteLiveHits ||
-        brutePrecomputedHits != bruteLiveHits) {
-        state.SkipWithError("the broad phase and the brute-force loops disagree");
+    const uint64_t allocations = AllocationCount() - allocationsBefore;
+    // The buffer holds 64: a denser spot than that would make the counts differ.
+    if (wrapperHits != bruteHits || bareHits != bruteHits) {
+        state.SkipWithError("Physics2D, the bare tree and the brute-force loop disagree");
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["auto_sync_ms"] = autoSyncMs / iterations;
-    state.counters["synced_once_ms"] = syncedOnceMs / iterations;
-    state.counters["brute_live_ms"] = bruteLiveMs / iterations;
-    state.counters["brute_precomputed_ms"] = brutePrecomputedMs / iterations;
-    state.counters["speedup_vs_live"] = bruteLiveMs / autoSyncMs;
-    state.counters["speedup_vs_precomputed"] = brutePrecomputedMs / autoSyncMs;
+    state.counters["physics2d_ms"] = wrapperMs / iterations;
+    state.counters["bare_tree_ms"] = bareMs / iterations;
+    state.counters["brute_force_ms"] = bruteMs / iterations;
+    state.counters["physics2d_vs_bare_tree"] = wrapperMs / bareMs;
+    state.counters["speedup_vs_brute_force"] = bruteMs / wrapperMs;
     state.counters["hits_per_query"] =
-        static_cast<double>(bruteLiveHits) / (iterations * static_cast<double>(queryCount));
+        static_cast<double>(bruteHits) / (iterations * static_cast<double>(queryCount));
+    state.counters["allocs_per_batch"] = static_cast<double>(allocations) / iterations;
     FrameLoop::Reset();
 }
-BENCHMARK(BM_CircleQueriesBroadPhaseVersusBruteForce)
-    ->Args({1000, 10000})
-    ->Args({250, 10000})
+BENCHMARK(BM_BroadPhaseQueries)
+    ->ArgNames({"colliders", "queries", "moving"})
+    ->Args({1000, 10000, 0})
+    ->Args({1000, 10000, 1})
+    ->Args({250, 10000, 0})
+    ->Args({250, 10000, 1})
     ->Unit(benchmark::kMillisecond);
 
 // A bullet that flies across the lawn and starts over at the left edge.
@@ -175,6 +239,8 @@ protected:
         }
     }
 };
+
+constexpr int kTriggerWarmupSteps = 300;  // every bullet has crossed: buffers at their peak
 
 // Whole frames of 500 trigger bullets on bodies flying through 500 slowly walking zombies.
 void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
@@ -207,7 +273,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         body->SetVelocity({6.0f, 0.0f});
         bullets.push_back(bullet->AddComponent<LoopingBullet>());
     }
-    FrameLoop::Run(10);
+    FrameLoop::Run(kTriggerWarmupSteps);
 
     const uint64_t allocationsBefore = AllocationCount();
     int64_t frames = 0;
@@ -220,7 +286,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         hits += bullet->hits;
     }
     state.counters["enters_per_step"] =
-        static_cast<double>(hits) / static_cast<double>(frames + 10);
+        static_cast<double>(hits) / static_cast<double>(frames + kTriggerWarmupSteps);
     state.counters["allocs_per_step"] =
         static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(frames);
     FrameLoop::Reset();

@@ -19,6 +19,8 @@ public:
     Behaviour(const Behaviour& other);
     ~Behaviour() override;
 
+    Behaviour* AsBehaviour() final { return this; }
+
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(RoutineHandle routine);
     void StopAllCoroutines();

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -31,6 +32,10 @@ public:
 
     template <class T>
     T* GetComponent() const;  // defined with GameObject
+
+    // The component as a behaviour, or null: a message to every behaviour of an object asks
+    // this of each component, far cheaper than a dynamic_cast.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
     // Every concrete component copies itself; derive from ComponentOf to get this for free.
     virtual std::unique_ptr<Component> Clone() const = 0;

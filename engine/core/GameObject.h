@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,7 +30,15 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer != layer_) {
+            layer_ = layer;
+            ++layerChangeCount_;
+        }
+    }
+    // Goes up with every change of any object's layer: lets the physics world refile its
+    // colliders only when a layer changed.
+    static uint64_t LayerChangeCount() { return layerChangeCount_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -148,6 +157,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline uint64_t layerChangeCount_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool finalized_ = false;

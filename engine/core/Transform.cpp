@@ -11,10 +11,12 @@
 namespace engine {
 namespace {
 
+// Most transforms are not turned (pool folders, bullets, walkers): their cosine and sine are
+// known without a call, to the bit (the sine of -0 is -0).
 Vector2 Rotate(Vector2 v, float degrees) {
     float radians = degrees * Mathf::Deg2Rad;
-    float c = std::cos(radians);
-    float s = std::sin(radians);
+    float c = radians == 0.0f ? 1.0f : std::cos(radians);
+    float s = radians == 0.0f ? radians : std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -98,40 +99,47 @@ int FromUserData(void* data) {
     return static_cast<int>(reinterpret_cast<intptr_t>(data));
 }
 
-// Every proxy on the mask whose tree box meets the area and that passes the exact test. The
-// proxy's own bounds turn most near misses away before the test, and the layer, the one
-// field that lives elsewhere, is read last, for shapes that meet.
+// Every proxy of the tree whose tree box meets the area and that passes the exact test. The
+// proxy's own bounds turn most near misses away before the test.
 template <class Test>
 void Collect(const b2DynamicTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
-             LayerMask mask, const Test& test, std::vector<ProxyHit>& hits) {
+             const Test& test, std::vector<ProxyHit>& hits) {
     struct Collector {
         const b2DynamicTree& tree;
         const Proxy* proxies;
         Aabb area;
-        LayerMask mask;
         const Test& test;
         std::vector<ProxyHit>& hits;
 
         bool QueryCallback(int32 node) {
             const int index = FromUserData(tree.GetUserData(node));
             const Proxy& proxy = proxies[index];
-            if (proxy.bounds.Overlaps(area) && test(proxy.shape) &&
-                mask.Contains(proxy.object->layer())) {
+            if (proxy.bounds.Overlaps(area) && test(proxy.shape)) {
                 hits.push_back({proxy.id, index});
             }
             return true;
         }
-    } collector{tree, proxies.data(), area, mask, test, hits};
+    } collector{tree, proxies.data(), area, test, hits};
     tree.Query(&collector, ToB2(area));
+}
+
+// Calls visit(tree) for every set bit of the trees, lowest first.
+template <class Visit>
+void ForEachTree(uint32_t trees, const Visit& visit) {
+    while (trees != 0) {
+        visit(std::countr_zero(trees));
+        trees &= trees - 1;
+    }
 }
 
 }  // namespace
 
-struct BroadPhase::Tree {
-    b2DynamicTree tree;
+struct BroadPhase::Trees {
+    std::array<b2DynamicTree, kTreeCount> byLayer;
 };
 
-BroadPhase::BroadPhase() : tree_(std::make_unique<Tree>()) {}
+BroadPhase::BroadPhase()
+    : trees_(std::make_unique<Trees>()), seenLayerChanges_(GameObject::LayerChangeCount()) {}
 
 BroadPhase::~BroadPhase() = default;
 
@@ -149,6 +157,8 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
     proxy.id = collider->GetInstanceID();
     proxy.collider = collider;
     proxy.object = collider->gameObject();
+    proxy.tree = TreeOf(proxy.object->layer());
+    Fill(proxy.tree);
     Insert(index, Vector2::zero());
     return index;
 }
@@ -156,7 +166,20 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
 void BroadPhase::Insert(int index, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.treeBox = Fitted(proxy.bounds, displacement);
-    proxy.node = tree_->tree.CreateProxy(ForTree(proxy.treeBox), ToUserData(index));
+    proxy.node = trees_->byLayer[static_cast<size_t>(proxy.tree)].CreateProxy(
+        ForTree(proxy.treeBox), ToUserData(index));
+}
+
+void BroadPhase::Fill(int tree) {
+    if (treeSizes_[static_cast<size_t>(tree)]++ == 0 && tree < LayerMask::kLayerCount) {
+        occupied_ |= 1u << tree;
+    }
+}
+
+void BroadPhase::Empty(int tree) {
+    if (--treeSizes_[static_cast<size_t>(tree)] == 0 && tree < LayerMask::kLayerCount) {
+        occupied_ &= ~(1u << tree);
+    }
 }
 
 void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacement) {
@@ -168,51 +191,92 @@ void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacemen
                           : Contains(proxy.treeBox, proxy.bounds) &&
                                 Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
     if (!fits) {
-        tree_->tree.DestroyProxy(proxy.node);
+        trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
         Insert(index, displacement);
     }
 }
 
 void BroadPhase::Remove(int index) {
     Proxy& proxy = proxies_[Checked(index)];
-    tree_->tree.DestroyProxy(proxy.node);
+    trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
+    Empty(proxy.tree);
     proxy = Proxy{};
     freeProxies_.push_back(index);
 }
 
 void BroadPhase::Clear() {
-    tree_ = std::make_unique<Tree>();
+    trees_ = std::make_unique<Trees>();
     proxies_.clear();
     freeProxies_.clear();
+    treeSizes_.fill(0);
+    occupied_ = 0;
+    seenLayerChanges_ = GameObject::LayerChangeCount();
+}
+
+// The tree box moves as it is: only the layer changed.
+void BroadPhase::RefileChangedLayers() {
+    if (seenLayerChanges_ == GameObject::LayerChangeCount()) {
+        return;
+    }
+    seenLayerChanges_ = GameObject::LayerChangeCount();
+    for (size_t index = 0; index < proxies_.size(); ++index) {
+        Proxy& proxy = proxies_[index];
+        if (proxy.collider == nullptr || TreeOf(proxy.object->layer()) == proxy.tree) {
+            continue;
+        }
+        trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
+        Empty(proxy.tree);
+        proxy.tree = TreeOf(proxy.object->layer());
+        Fill(proxy.tree);
+        proxy.node = trees_->byLayer[static_cast<size_t>(proxy.tree)].CreateProxy(
+            ForTree(proxy.treeBox), ToUserData(static_cast<int>(index)));
+    }
 }
 
 void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
                          std::vector<ProxyHit>& hits) const {
-    Collect(
-        tree_->tree, proxies_, shape.Bounds().Expanded(kTolerance), mask,
-        [&shape](const ColliderShape& other) { return shape.Overlaps(other); }, hits);
+    const Aabb area = shape.Bounds().Expanded(kTolerance);
+    const auto overlaps = [&shape](const ColliderShape& other) { return shape.Overlaps(other); };
+    ForEachTree(TreesOn(mask), [&](int tree) {
+        Collect(trees_->byLayer[static_cast<size_t>(tree)], proxies_, area, overlaps, hits);
+    });
 }
 
 void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {
-    Collect(
-        tree_->tree, proxies_, Aabb{point, point}.Expanded(kTolerance), mask,
-        [point](const ColliderShape& shape) { return shape.Contains(point); }, hits);
+    const Aabb area = Aabb{point, point}.Expanded(kTolerance);
+    const auto holds = [point](const ColliderShape& shape) { return shape.Contains(point); };
+    ForEachTree(TreesOn(mask), [&](int tree) {
+        Collect(trees_->byLayer[static_cast<size_t>(tree)], proxies_, area, holds, hits);
+    });
 }
 
-void BroadPhase::RayCast(Vector2 from, Vector2 to,
+// The trees are searched one after the other; a hit found in one shortens the search of the
+// next.
+void BroadPhase::RayCast(Vector2 from, Vector2 to, LayerMask mask,
                          const std::function<float(const Proxy& proxy)>& visit) const {
     struct Visitor {
         const BroadPhase& owner;
+        const b2DynamicTree& tree;
         const std::function<float(const Proxy&)>& visit;
+        float searched;
         float RayCastCallback(const b2RayCastInput& /*input*/, int32 node) {
-            return visit(owner.Get(FromUserData(owner.tree_->tree.GetUserData(node))));
+            const float fraction = visit(owner.Get(FromUserData(tree.GetUserData(node))));
+            if (fraction >= 0.0f) {
+                searched = fraction;
+            }
+            return fraction;
         }
-    } visitor{*this, visit};
-    b2RayCastInput input;
-    input.p1 = {from.x, from.y};
-    input.p2 = {to.x, to.y};
-    input.maxFraction = 1.0f;
-    tree_->tree.RayCast(&visitor, input);
+    };
+    float searched = 1.0f;
+    ForEachTree(TreesOn(mask), [&](int tree) {
+        Visitor visitor{*this, trees_->byLayer[static_cast<size_t>(tree)], visit, searched};
+        b2RayCastInput input;
+        input.p1 = {from.x, from.y};
+        input.p2 = {to.x, to.y};
+        input.maxFraction = searched;
+        visitor.tree.RayCast(&visitor, input);
+        searched = visitor.searched;
+    });
 }
 
 }  // namespace engine

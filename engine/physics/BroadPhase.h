@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,10 +22,10 @@ struct Proxy {
     Aabb bounds;     // the shape's own bounds, tighter than the tree's box
     int64_t id = 0;  // the collider's creation id: the order of results
     Collider2D* collider = nullptr;
-    // The layer is read from the object at query time: a layer can change without notice.
     const GameObject* object = nullptr;
     Aabb treeBox;   // what the tree holds for it (at least this)
-    int node = -1;  // in the tree
+    int tree = 0;   // the layer whose tree holds it
+    int node = -1;  // in that tree
 };
 
 // A proxy that a query found, with its creation id to sort by.
@@ -35,8 +36,9 @@ struct ProxyHit {
     bool operator<(const ProxyHit& other) const { return id < other.id; }
 };
 
-// A bounding-volume tree over the colliders' boxes, so a query looks at the colliders near it
-// and not at all of them. A collider that moves gets a little room and a stretch along its
+// Bounding-volume trees over the colliders' boxes, one per layer, so a query looks at the
+// colliders near it on its layers and not at all of them: a bullet looking for zombies never
+// walks the bullets around it. A collider that moves gets a little room and a stretch along its
 // move, so it keeps its place in the tree for a few steps; a box that grew too loose for its
 // shape is refitted. One that turns, resizes or scales in place is refitted tight.
 class BroadPhase {
@@ -55,18 +57,31 @@ public:
     // The proxy must be one that Add returned and Remove has not taken back.
     const Proxy& Get(int proxy) const { return proxies_[Checked(proxy)]; }
 
+    // A layer can change without notice: moves the proxies whose object changed layer into
+    // that layer's tree. Queries see layers as they were at the last call.
+    void RefileChangedLayers();
+
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
     // Appends, in no particular order, every proxy on the mask whose shape holds the point.
     void Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const;
-    // Offers the proxies whose tree boxes the segment from..to crosses. The visitor returns
-    // the fraction of the segment still worth searching (a nearer hit shortens it), or a
-    // negative value to keep the length unchanged.
-    void RayCast(Vector2 from, Vector2 to,
+    // Offers the proxies on the mask whose tree boxes the segment from..to crosses. The visitor
+    // returns the fraction of the segment still worth searching (a nearer hit shortens it), or
+    // a negative value to keep the length unchanged.
+    void RayCast(Vector2 from, Vector2 to, LayerMask mask,
                  const std::function<float(const Proxy& proxy)>& visit) const;
 
 private:
-    struct Tree;
+    struct Trees;
+    // Layers outside 0..31, which no mask holds, share the last tree, which no query walks.
+    static constexpr int kTreeCount = LayerMask::kLayerCount + 1;
+    static int TreeOf(int layer) {
+        return LayerMask::Everything().Contains(layer) ? layer : kTreeCount - 1;
+    }
+    // The layers on the mask that hold a proxy: the trees a query walks.
+    uint32_t TreesOn(LayerMask mask) const { return mask.value & occupied_; }
+    void Fill(int tree);
+    void Empty(int tree);
 
     // Puts the proxy's box into the tree: tight after a change in place, with room and a
     // stretch ahead after a move.
@@ -78,9 +93,12 @@ private:
         return static_cast<size_t>(proxy);
     }
 
-    std::unique_ptr<Tree> tree_;
+    std::unique_ptr<Trees> trees_;
     std::vector<Proxy> proxies_;
     std::vector<int> freeProxies_;
+    std::array<int, kTreeCount> treeSizes_{};
+    uint32_t occupied_ = 0;
+    uint64_t seenLayerChanges_ = 0;
 };
 
 }  // namespace engine

@@ -98,6 +98,7 @@ void PhysicsWorld::SyncForQuery() {
     if (autoSyncTransforms_) {
         SyncTransforms();
     }
+    broadPhase_.RefileChangedLayers();
 }
 
 void PhysicsWorld::Step() {
@@ -106,6 +107,7 @@ void PhysicsWorld::Step() {
         body->Integrate(dt, gravity_);
     }
     SyncTransforms();
+    broadPhase_.RefileChangedLayers();
     FindTouchingPairs();
     contacts_.Update(touching_);
 }
@@ -170,17 +172,15 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
         Vector2 end;
         Vector2 unit;
         float length;
-        LayerMask mask;
         RaycastHit2D best;
         float bestFraction = 0.0f;
         int64_t bestId = 0;
-    } search{origin, origin + unit * length, unit, length, mask, {}};
-    broadPhase_.RayCast(search.origin, search.end, [&search](const Proxy& candidate) {
+    } search{origin, origin + unit * length, unit, length, {}};
+    broadPhase_.RayCast(search.origin, search.end, mask, [&search](const Proxy& candidate) {
         float fraction = 0.0f;
         Vector2 normal;
         RaycastHit2D& best = search.best;
-        if (search.mask.Contains(candidate.object->layer()) &&
-            candidate.shape.RayCast(search.origin, search.end, fraction, normal) &&
+        if (candidate.shape.RayCast(search.origin, search.end, fraction, normal) &&
             (!best || fraction < search.bestFraction ||
              (fraction == search.bestFraction && candidate.id < search.bestId))) {
             best = {candidate.collider, search.origin + search.unit * (fraction * search.length),

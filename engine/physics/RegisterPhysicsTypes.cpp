@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/LayerCollisionList.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
@@ -28,6 +29,10 @@ void RegisterPhysicsTypes() {
                   &Rigidbody2D::SetAngularVelocity)
         .Property("gravityScale", &Rigidbody2D::gravityScale, &Rigidbody2D::SetGravityScale)
         .Property("freezeRotation", &Rigidbody2D::freezeRotation, &Rigidbody2D::SetFreezeRotation);
+    Reflect<LayerCollisionList::IgnoredPair>("IgnoredLayerPair")
+        .Field("layerA", &LayerCollisionList::IgnoredPair::layerA)
+        .Field("layerB", &LayerCollisionList::IgnoredPair::layerB);
+    Reflect<LayerCollisionList>("LayerCollisions").Field("ignore", &LayerCollisionList::ignore);
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ void Notify(Collider2D* receiver, Collider2D* other, Message message) {
     }
     const size_t count = object->components().size();
     for (size_t i = 0; i < count && i < object->components().size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object->components()[i].get());
+        Behaviour* behaviour = object->components()[i]->AsBehaviour();
         if (behaviour == nullptr || behaviour->IsDestroyed() || !behaviour->isActiveAndEnabled()) {
             continue;
         }

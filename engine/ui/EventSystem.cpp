@@ -23,6 +23,7 @@ struct State {
     Vector2 lastPosition;
     UiElementList list;
     std::vector<Graphic*> graphics;
+    std::vector<GameObject*> hits;  // Raycast's, kept from frame to frame
 };
 
 State& S() {
@@ -169,7 +170,8 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& hits
 }
 
 GameObject* EventSystem::Raycast(Vector2 screenPoint) {
-    std::vector<GameObject*> hits;
+    std::vector<GameObject*>& hits = S().hits;
+    hits.clear();
     RaycastAll(screenPoint, hits);
     return hits.empty() ? nullptr : hits.front();
 }

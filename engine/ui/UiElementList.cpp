@@ -90,16 +90,22 @@ void Walk(GameObject& object, const Canvas* batch, UiDrawState state,
 
 void UiElementList::Collect() {
     elements_.clear();
-    std::vector<Canvas*> batches;
+    batches_.clear();
     for (Canvas* canvas : Canvas::active()) {
         if (canvas->isRootCanvas() || canvas->overrideSorting()) {
-            batches.push_back(canvas);
+            batches_.push_back(canvas);
         }
     }
-    std::stable_sort(batches.begin(), batches.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder() < b->sortingOrder();
-    });
-    for (Canvas* canvas : batches) {
+    // An insertion sort: stable like std::stable_sort, which takes a buffer from the heap.
+    for (size_t i = 1; i < batches_.size(); ++i) {
+        Canvas* canvas = batches_[i];
+        size_t j = i;
+        for (; j > 0 && canvas->sortingOrder() < batches_[j - 1]->sortingOrder(); --j) {
+            batches_[j] = batches_[j - 1];
+        }
+        batches_[j] = canvas;
+    }
+    for (Canvas* canvas : batches_) {
         UiDrawState state =
             canvas->isRootCanvas() ? UiDrawState() : Inherited(*canvas->gameObject());
         Walk(*canvas->gameObject(), canvas, state, elements_);

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Canvas;
 class Graphic;
 
 // Every visible widget of the active canvases in drawing order (back to front), with what it
@@ -25,6 +26,7 @@ public:
 
 private:
     std::vector<Element> elements_;
+    std::vector<Canvas*> batches_;  // kept: a frame collects without allocating
 };
 
 }  // namespace engine

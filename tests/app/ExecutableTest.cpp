@@ -260,6 +260,28 @@ TEST_F(ExecutableTest, AMalformedSortingLayerListIsBadContent) {
     EXPECT_NE(std::string::npos, run.all.find("/sortingLayers/0")) << run.all;
 }
 
+TEST_F(ExecutableTest, ABadLayerPairListIsBadContent) {
+    struct BadList {
+        const char* what;
+        const char* json;
+        const char* message;
+    };
+    const BadList cases[] = {
+        {"a pair that is not a record", R"({"type": "LayerCollisions", "ignore": [1]})",
+         "/ignore/0"},
+        {"a name that is no layer",
+         R"({"type": "LayerCollisions", "ignore": [{"layerA": "Projectile", "layerB": "Ghost"}]})",
+         "Physics2D: Ghost names no layer"},
+    };
+    for (const BadList& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("content/config/LayerCollisions.json", c.json);
+        Outcome run = Run("--headless --until 1 --content " + Quoted("content"));
+        EXPECT_EQ(2, run.exitCode) << run.all;
+        EXPECT_NE(std::string::npos, run.all.find(c.message)) << run.all;
+    }
+}
+
 TEST_F(ExecutableTest, AScriptedRunCanBeRecordedAndReplayed) {
     std::string script = Write("play.json", R"([
         {"t": 0.5, "pointer": [0.25, 0.5], "space": "viewport", "press": "primary"},

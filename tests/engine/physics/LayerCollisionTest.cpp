@@ -3,6 +3,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
+#include "engine/physics/LayerCollisionList.h"
 #include "engine/physics/Physics2D.h"
 #include "tests/support/WorldTest.h"
 
@@ -53,6 +54,29 @@ TEST_F(LayerCollisionTest, ANewWorldStartsWithEveryPairOn) {
     Physics2D::IgnoreLayerCollision(1, 2);
     engine::FrameLoop::Reset();
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(1, 2));
+}
+
+TEST_F(LayerCollisionTest, AListIgnoresItsPairsByName) {
+    const int projectile = LayerMask::NameToLayer("Projectile");
+    const int plant = LayerMask::NameToLayer("Plant");
+    const int zombie = LayerMask::NameToLayer("Zombie");
+    engine::LayerCollisionList list;
+    list.ignore = {{"Projectile", "Plant"}, {"Projectile", "Projectile"}};
+    EXPECT_TRUE(list.Apply());
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(plant, projectile));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(projectile, projectile));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(projectile, zombie));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(plant, plant));
+}
+
+TEST_F(LayerCollisionTest, AListNamingAnUnknownLayerChangesNothing) {
+    engine::LayerCollisionList list;
+    list.ignore = {{"Projectile", "Plant"}, {"Projectile", "Ghost"}};
+    engine::LogCapture log;
+    EXPECT_FALSE(list.Apply());
+    EXPECT_TRUE(log.Contains("Physics2D: Ghost names no layer"));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(LayerMask::NameToLayer("Projectile"),
+                                                    LayerMask::NameToLayer("Plant")));
 }
 
 }  // namespace

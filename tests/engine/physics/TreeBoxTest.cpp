@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -129,6 +130,45 @@ TEST_F(TreeBoxTest, LayerChangeIsSeenByTheNextQueryWithoutAMove) {
     charmed->gameObject()->SetLayer(LayerMask::NameToLayer("CharmZombie"));
     EXPECT_EQ(Physics2D::OverlapPoint({}, zombies), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({}, LayerMask::GetMask({"CharmZombie"})), charmed);
+}
+
+TEST_F(TreeBoxTest, LayerChangeIsSeenByRaysAndWithAutoSyncOff) {
+    const LayerMask zombies = LayerMask::GetMask({"Zombie"});
+    const LayerMask charmed = LayerMask::GetMask({"CharmZombie"});
+    Collider2D* walker =
+        BoxAt("walker", {2.0f, 0.0f}, Vector2::one(), LayerMask::NameToLayer("Zombie"));
+    ASSERT_EQ(Physics2D::Raycast({}, Vector2::right(), 5.0f, zombies).collider, walker);
+    Physics2D::SetAutoSyncTransforms(false);
+
+    walker->gameObject()->SetLayer(LayerMask::NameToLayer("CharmZombie"));
+    EXPECT_FALSE(Physics2D::Raycast({}, Vector2::right(), 5.0f, zombies));
+    EXPECT_EQ(Physics2D::Raycast({}, Vector2::right(), 5.0f, charmed).collider, walker);
+    EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 0.0f}, zombies), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 0.0f}, charmed), walker);
+}
+
+TEST_F(TreeBoxTest, ALayerOutsideTheTableIsNeverFoundUntilItComesBack) {
+    Collider2D* stray = CircleAt("stray", {}, 0.5f, 3);
+    stray->gameObject()->SetLayer(40);
+    EXPECT_EQ(Physics2D::OverlapPoint({}), nullptr);
+    EXPECT_FALSE(Physics2D::Raycast({-2.0f, 0.0f}, Vector2::right()));
+
+    stray->gameObject()->SetLayer(3);
+    EXPECT_EQ(Physics2D::OverlapPoint({}), stray);
+    EXPECT_EQ(Physics2D::Raycast({-2.0f, 0.0f}, Vector2::right()).collider, stray);
+}
+
+// Layers hold trees of their own: one query over several layers still lists every match in
+// creation order, and a ray still stops at the nearest.
+TEST_F(TreeBoxTest, QueriesOverSeveralLayersMergeTheirResults) {
+    Collider2D* second = CircleAt("second", {0.5f, 0.0f}, 0.5f, 2);
+    Collider2D* first = CircleAt("first", {0.0f, 0.0f}, 0.5f, 5);
+    Collider2D* third = CircleAt("third", {-0.5f, 0.0f}, 0.5f, 2);
+    const LayerMask both(1u << 2 | 1u << 5);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({}, 0.2f, both),
+              (std::vector<Collider2D*>{second, first, third}));
+    EXPECT_EQ(Physics2D::Raycast({-3.0f, 0.0f}, Vector2::right(), 10.0f, both).collider, third);
+    EXPECT_EQ(Physics2D::Raycast({3.0f, 0.0f}, Vector2::left(), 10.0f, both).collider, second);
 }
 
 }  // namespace

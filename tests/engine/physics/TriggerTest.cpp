@@ -98,6 +98,28 @@ TEST_F(TriggerTest, ExitOnSeparationThenEnterAgain) {
     EXPECT_THAT(journal, ElementsAre("zombie enter bullet", "bullet enter zombie"));
 }
 
+TEST_F(TriggerTest, ALayerChangeIntoAnIgnoredPairEndsTheContactAtTheNextStep) {
+    const int zombieLayer = LayerMask::NameToLayer("Zombie");
+    const int plantLayer = LayerMask::NameToLayer("Plant");
+    const int projectileLayer = LayerMask::NameToLayer("Projectile");
+    Physics2D::IgnoreLayerCollision(projectileLayer, plantLayer);
+    Collider2D* target = BoxAt("target", {}, Vector2::one(), zombieLayer);
+    Collider2D* bullet = Trigger(CircleAt("bullet", {0.3f, 0.0f}, 0.1f, projectileLayer));
+    Listen(bullet);
+    FrameLoop::Step();
+    ASSERT_THAT(journal, ElementsAre("bullet enter target"));
+    journal.clear();
+
+    target->gameObject()->SetLayer(plantLayer);
+    FrameLoop::Step();
+    EXPECT_THAT(journal, ElementsAre("bullet exit target"));
+    journal.clear();
+
+    target->gameObject()->SetLayer(zombieLayer);
+    FrameLoop::Step();
+    EXPECT_THAT(journal, ElementsAre("bullet enter target"));
+}
+
 struct PairCase {
     const char* name;
     bool firstIsTrigger;
