@@ -32,8 +32,8 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
 }
 
 // The player's road through the game's content, played headless by committed scripts on one
-// data folder. The copy's level 1 rewards the healer, and its wave director and spawner write
-// their debug lines, so the log tells what a player would see.
+// data folder. The copy's wave director and spawner write their debug lines, so the log tells
+// what a player would see.
 class PlayerFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,8 +41,6 @@ protected:
         dir_ = mkdtemp(pattern.data());
         content_ = dir_ / "content";
         fs::copy(LAWNKEEP_TEST_CONTENT_DIR, content_, fs::copy_options::recursive);
-        Replace(content_ / "config/Level/Level_1.json", R"("levelName": "前院的早晨",)",
-                R"("levelName": "前院的早晨", "unlockedPlantId": "healer",)");
         const fs::path scene = content_ / "Scenes/GameScene.json";
         Replace(scene, R"({"type": "LevelManager", )",
                 R"({"type": "LevelManager", "debugMode": true, )");
@@ -75,7 +73,7 @@ TEST_F(PlayerFlowTest, TheTitleLeadsToVictoryAndTheNextRunFindsLevelTwoOpen) {
                              "正在加载关卡...", "卡片 shooter 已添加到选择列表，当前选中: 1/6",
                              "卡片 potatomine 已添加到选择列表，当前选中: 3/6",
                              "选卡完成，阳光生成器已启动", "植物 连珠草 成功放置在格子 (1, 0)",
-                             "游戏状态变更为: Victory", "植物 healer 已标记为永久解锁",
+                             "游戏状态变更为: Victory", "植物 cherrybomb 已标记为永久解锁",
                              "已解锁关卡: 2", "已刷新关卡选择UI", "游戏状态变更为: LevelSelect"}) {
         at = won.err.find(line, at);
         ASSERT_NE(at, std::string::npos) << "in order: " << line << "\n" << won.err;
