@@ -36,24 +36,37 @@ constexpr float kQueueLength = 12.0f;  // zombies wait in line over this stretch
 constexpr float kPeaHeight = 0.5f;     // above a lane's standing point: zombie body height
 constexpr int kWarmupFrames = 600;     // past the first shots and bites, buffers at their peak
 
-// The lawn as the game scene lays it out, with the shipped shooter, zombie and pea templates:
-// a shooter on each of the 5 x 9 cells, zombies of one pool walking in along the lanes and
+// What stands on the lawn's cells.
+enum class Planting {
+    Shooters,              // a shooter on every cell
+    ElectricAndAbsorbers,  // an electric plant on every cell and a bullet absorber beside it
+};
+
+// The lawn as the game scene lays it out, with the shipped plant, zombie and pea templates:
+// plants on each of the 5 x 9 cells, zombies of one pool walking in along the lanes and
 // eating the last column, and peas taken from their pool flying from the house to the zombies.
 class Lawn {
 public:
     // False, with the reason given to the benchmark, when the content lacks a template.
-    bool Build(benchmark::State& state, int zombieCount, int bulletCount) {
+    bool Build(benchmark::State& state, int zombieCount, int bulletCount,
+               Planting planting = Planting::Shooters) {
         FrameLoop::Reset();
         lawnkeep::RegisterContentTypes();
         engine::AssetStore& store = engine::AssetStore::Initialize(LAWNKEEP_BENCH_CONTENT_DIR);
-        GameObject* shooter = store.Load<GameObject>("Prefabs/Plants/Shooter");
+        std::vector<GameObject*> plants;
+        if (planting == Planting::Shooters) {
+            plants = {store.Load<GameObject>("Prefabs/Plants/Shooter")};
+        } else {
+            plants = {store.Load<GameObject>("Prefabs/Plants/ElectricRangePlant"),
+                      store.Load<GameObject>("Prefabs/Plants/Absorber")};
+        }
         zombiePrefab_ = store.Load<GameObject>("Prefabs/Zombies/NormalZombie");
         GameObject* pea = store.Load<GameObject>("Prefabs/Projectiles/Pea");
         const auto* layerPairs =
             store.Load<engine::LayerCollisionList>(engine::LayerCollisionList::kAssetPath);
-        if (shooter == nullptr || zombiePrefab_ == nullptr || pea == nullptr ||
-            layerPairs == nullptr || !layerPairs->Apply()) {
-            state.SkipWithError("the content lacks the shooter, the zombie, the pea or the layers");
+        if (std::count(plants.begin(), plants.end(), nullptr) > 0 || zombiePrefab_ == nullptr ||
+            pea == nullptr || layerPairs == nullptr || !layerPairs->Apply()) {
+            state.SkipWithError("the content lacks a plant, the zombie, the pea or the layers");
             return false;
         }
         // Hits and bites never kill: the lawn keeps its population from frame to frame.
@@ -70,6 +83,9 @@ public:
         pools_ = GameObject::Create("Pools")->AddComponent<lawnkeep::ObjectPoolManager>();
         projectiles_ =
             GameObject::Create("Projectiles")->AddComponent<lawnkeep::ProjectileManager>();
+        // The zaps' flashes and the hit glows come from their services, as in the game.
+        GameObject::Create("Effects")->AddComponent<lawnkeep::EffectManager>();
+        GameObject::Create("Shaders")->AddComponent<lawnkeep::ShaderManager>();
         FrameLoop::Step();
         // Sized for the fight before it starts: one batch at creation, the rest taken and given
         // back at once.
@@ -89,11 +105,16 @@ public:
         for (int row = 0; row < grid_->rows; ++row) {
             for (int column = 0; column < grid_->columns; ++column) {
                 const Vector2 cell = grid_->GridToWorldPosition({column, row});
-                GameObject* plant = GameObject::Instantiate(*shooter, {cell.x, cell.y, 0.0f});
-                plant->GetComponent<lawnkeep::BasePlant>()->hitPoints = kEndless;
-                if (!grid_->PlacePlant({column, row}, plant)) {
-                    state.SkipWithError("a shooter could not be planted");
-                    return false;
+                // The first plant holds the cell; a second one stands beside it.
+                for (size_t kind = 0; kind < plants.size(); ++kind) {
+                    const float beside = 0.3f * static_cast<float>(kind);
+                    GameObject* plant =
+                        GameObject::Instantiate(*plants[kind], {cell.x + beside, cell.y, 0.0f});
+                    plant->GetComponent<lawnkeep::BasePlant>()->hitPoints = kEndless;
+                    if (kind == 0 && !grid_->PlacePlant({column, row}, plant)) {
+                        state.SkipWithError("a plant could not be planted");
+                        return false;
+                    }
                 }
             }
         }
@@ -199,6 +220,26 @@ BENCHMARK(BM_LawnFrame)
     ->Args({2000, 1000})
     ->Args({500, 250})
     ->Args({500, 2000})
+    ->Unit(benchmark::kMicrosecond);
+
+// The full wave against the area plants: 45 electric plants zapping every zombie in reach and 45
+// absorbers catching the peas and sending them on, 500 zombies and 1,000 peas.
+void BM_LawnFrameElectricAndAbsorbers(benchmark::State& state) {
+    Lawn lawn;
+    if (!lawn.Build(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                    Planting::ElectricAndAbsorbers)) {
+        return;
+    }
+    for (int i = 0; i < kWarmupFrames; ++i) {
+        lawn.Frame();
+    }
+    lawnkeep::bench::MeasureFrames(
+        state, state.range(0), [&lawn] { lawn.Frame(); }, "ns_per_zombie");
+    lawn.Report(state);
+}
+BENCHMARK(BM_LawnFrameElectricAndAbsorbers)
+    ->ArgNames({"zombies", "bullets"})
+    ->Args({500, 1000})
     ->Unit(benchmark::kMicrosecond);
 
 constexpr int kHitsPerFrame = 5;

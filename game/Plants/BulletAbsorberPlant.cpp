@@ -92,13 +92,20 @@ void BulletAbsorberPlant::Catch(Projectile& bullet) {
     const float distance = toPlant.magnitude();
     const Vector2 direction = distance < kTooCloseToAim ? Vector2() : toPlant / distance;
     bullet.GetComponent<engine::Rigidbody2D>()->SetVelocity(direction * absorptionForce);
-    bullet.gameObject()->AddComponent<BulletAbsorbed>();
+    // A pooled bullet keeps its marker between flights, switched off, so catching allocates
+    // only the first time.
+    if (auto* marker = bullet.GetComponent<BulletAbsorbed>()) {
+        marker->SetEnabled(true);
+    } else {
+        bullet.gameObject()->AddComponent<BulletAbsorbed>();
+    }
     absorbedBullets_->emplace_back(&bullet);
+    heldIds_->insert(std::lower_bound(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID()),
+                     bullet.GetInstanceID());
 }
 
 bool BulletAbsorberPlant::IsHeld(const Projectile& bullet) const {
-    return std::any_of(absorbedBullets_->begin(), absorbedBullets_->end(),
-                       [&](const auto& held) { return held.Get() == &bullet; });
+    return std::binary_search(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID());
 }
 
 void BulletAbsorberPlant::DropFinishedBullets() {
@@ -110,9 +117,16 @@ void BulletAbsorberPlant::DropFinishedBullets() {
         }
         return bullet == nullptr;
     };
-    absorbedBullets_->erase(
-        std::remove_if(absorbedBullets_->begin(), absorbedBullets_->end(), finished),
-        absorbedBullets_->end());
+    const auto kept = std::remove_if(absorbedBullets_->begin(), absorbedBullets_->end(), finished);
+    if (kept == absorbedBullets_->end()) {
+        return;
+    }
+    absorbedBullets_->erase(kept, absorbedBullets_->end());
+    heldIds_->clear();
+    for (const auto& held : *absorbedBullets_) {
+        heldIds_->push_back(held.Get()->GetInstanceID());
+    }
+    std::sort(heldIds_->begin(), heldIds_->end());
 }
 
 void BulletAbsorberPlant::StopAbsorbing() {
@@ -135,11 +149,12 @@ void BulletAbsorberPlant::StopAbsorbing() {
         }
     }
     absorbedBullets_->clear();
+    heldIds_->clear();
 }
 
 void BulletAbsorberPlant::LetGo(Projectile& bullet) {
     if (auto* marker = bullet.GetComponent<BulletAbsorbed>()) {
-        engine::Object::Destroy(marker);
+        marker->SetEnabled(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -55,6 +56,8 @@ private:
     static void LetGo(Projectile& bullet);
 
     NotCopied<std::vector<engine::Handle<Projectile>>> absorbedBullets_;
+    // The same bullets' instance ids, sorted: a crowd of bullets is checked against them fast.
+    NotCopied<std::vector<int64_t>> heldIds_;
     bool isAbsorbing_ = false;
     engine::Handle<engine::SpriteRenderer> spriteRenderer_;
     engine::Color originalColor_ = engine::Color::white();

@@ -4,7 +4,7 @@
 
 namespace lawnkeep {
 
-// Marks a bullet an absorber holds; it goes when the bullet is let go.
+// Marks a bullet an absorber holds; it is switched off when the bullet is let go.
 class BulletAbsorbed : public engine::ComponentOf<BulletAbsorbed, engine::Behaviour> {
 public:
     static void Reflect();

@@ -79,7 +79,10 @@ protected:
         return p.GetComponent<Rigidbody2D>()->velocity();
     }
 
-    static bool Marked(const Projectile& p) { return p.GetComponent<BulletAbsorbed>() != nullptr; }
+    static bool Marked(const Projectile& p) {
+        const auto* marker = p.GetComponent<BulletAbsorbed>();
+        return marker != nullptr && marker->enabled();
+    }
 
     static Color Tint(const BulletAbsorberPlant& plant) {
         return plant.GetComponent<engine::SpriteRenderer>()->color();
