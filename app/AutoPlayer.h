@@ -19,6 +19,8 @@ public:
     // player's would and the card's flight or the drag has begun.
     static constexpr int kFramesBetweenTaps = 12;
     static constexpr int kMaxCards = 6;
+    // A player looks at the lawn a few times a second, not every frame.
+    static constexpr int kFramesBetweenLooks = 6;
 
     // Puts the bot's step at the end of each frame; once for the run.
     static void InstallSystem();
@@ -38,13 +40,13 @@ private:
     void StepPlay();
     bool TapSunToken();
     bool PlantSomething();
-    std::optional<GridPosition> ChooseCell(const SeedCard& card) const;
     void PlanTap(engine::Vector2 screenPoint, int delayFrames);
     void PlanPlanting(const SeedCard& card, GridPosition cell);
     void DeliverDueTaps();
 
     std::deque<Tap> plan_;
     bool releasePending_ = false;
+    int framesToLook_ = 0;
     engine::Vector2 releasePoint_;
 };
 
