@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/AutoPlayer.h"
+#include "app/BalanceRunner.h"
 #include "app/ContentTypes.h"
 #include "app/ContentValidation.h"
 #include "app/DataFolder.h"
@@ -85,8 +86,8 @@ bool App::SetUp() {
     engine::Engine::InstallSystems();
     // The app's own frame work comes after every engine module's.
     LevelLauncher::InstallSystem();
-    if (options_.autoplay) {
-        AutoPlayer::InstallSystem();
+    if (options_.autoplay || options_.autoplayIdle) {
+        AutoPlayer::InstallSystem(options_.autoplay);
     }
     RegisterContentTypes(options_.validate);
 
@@ -274,10 +275,28 @@ int App::TakeScreenshot() {
     return 0;
 }
 
+// The games are this same program, run as children.
+int App::RunBalance() {
+    contentRoot_ = FindContentRoot();
+    if (!contentRoot_) {
+        fmt::print(stderr, "lawnkeep: no content folder to balance (use --content DIR)\n");
+        return kExitBadInput;
+    }
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        executable = fs::path(basePath_) / "lawnkeep";
+    }
+    return BalanceRunner(options_, executable, fs::absolute(*contentRoot_)).Run();
+}
+
 int App::Run() {
     if (options_.help) {
         fmt::print("{0}", kUsage);
         return 0;
+    }
+    if (options_.balance) {
+        return RunBalance();
     }
     if (!SetUp()) {
         return kExitBadInput;

@@ -36,6 +36,7 @@ private:
     int RunHeadless();
     int RunWindowed();
     int TakeScreenshot();
+    int RunBalance();
     // The title, unless a level was asked for or the content has no title.
     std::string FirstScene() const;
     // For a content folder without the level scene: a camera over the lawn colour.

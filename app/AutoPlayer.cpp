@@ -9,6 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -75,8 +76,9 @@ std::vector<SeedCard*> BankCards(const CardManager& cards) {
 
 }  // namespace
 
-void AutoPlayer::InstallSystem() {
+void AutoPlayer::InstallSystem(bool plants) {
     static AutoPlayer player;
+    player.plants_ = plants;
     engine::FrameLoop::AddSystem(
         engine::FramePhase::EndOfFrame, "auto player", [] { player.Step(); },
         [] { player.Reset(); });
@@ -102,7 +104,7 @@ void AutoPlayer::Step() {
     if (framesToLook_-- > 0) {
         return;
     }
-    framesToLook_ = kFramesBetweenLooks - 1;
+    framesToLook_ = AtGameSpeed(kFramesBetweenLooks) - 1;
     if (!StepSeedSelection()) {
         StepPlay();
     }
@@ -120,6 +122,11 @@ void AutoPlayer::DeliverDueTaps() {
         releasePoint_ = next.screenPoint;
     }
     plan_.pop_front();
+}
+
+int AutoPlayer::AtGameSpeed(int frames) {
+    const float speed = std::max(engine::Time::timeScale(), 1.0f);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(frames) / speed)));
 }
 
 void AutoPlayer::PlanTap(engine::Vector2 screenPoint, int delayFrames) {
@@ -150,7 +157,7 @@ bool AutoPlayer::StepSeedSelection() {
         }
         if (best != nullptr) {
             PlanTap(CentreOf(best->gameObject()->GetComponent<engine::RectTransform>()),
-                    kFramesBetweenTaps);
+                    AtGameSpeed(kFramesBetweenTaps));
             return true;
         }
     }
@@ -163,7 +170,7 @@ bool AutoPlayer::StepSeedSelection() {
 
 void AutoPlayer::StepPlay() {
     const GameManager* game = GameManager::Instance();
-    if (game == nullptr || game->CurrentGameState() != GameState::Playing) {
+    if (!plants_ || game == nullptr || game->CurrentGameState() != GameState::Playing) {
         return;
     }
     if (!TapSunToken()) {
@@ -221,8 +228,8 @@ void AutoPlayer::PlanPlanting(const SeedCard& card, GridPosition cell) {
         return;
     }
     PlanTap(CentreOf(rect), 0);
-    plan_.push_back({kFramesBetweenTaps, *target, true});
-    PlanTap(*target, kFramesBetweenTaps);
+    plan_.push_back({AtGameSpeed(kFramesBetweenTaps), *target, true});
+    PlanTap(*target, AtGameSpeed(kFramesBetweenTaps));
 }
 
 }  // namespace lawnkeep

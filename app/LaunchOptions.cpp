@@ -17,11 +17,18 @@ const char* const kUsage = R"(usage:
            [--record FILE] [--script FILE] [--autoplay] [--until victory|defeat|SECONDS]
   lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
   lawnkeep --validate [--content DIR]
+  lawnkeep --balance [--levels A-B] [--seeds N] [--json FILE] [--content DIR]
   lawnkeep --screenshot FILE [--after SECONDS] ...
 
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
   --autoplay          let the bot play: it picks the seed cards, taps sun, cards and cells
+  --autoplay-idle     the bot picks the seed cards and starts, then plants nothing
+  --balance           play every level headless with the bot and without defence over
+                      seeds 1 to N, in parallel, and print a table per level
+  --levels A-B        with --balance: only levels A to B (or one level: A)
+  --seeds N           with --balance: seeds 1 to N (default 20)
+  --json FILE         with --balance: write the table as JSON too
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
@@ -70,11 +77,13 @@ std::optional<float> ParseNumber(const std::string& text) {
 ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     LaunchOptions o;
     bool afterGiven = false;
+    bool balancePartGiven = false;
     using Setter = std::function<std::string(const std::string&)>;  // error or ""
     const std::map<std::string, bool*> flags = {
         {"--help", &o.help},         {"--headless", &o.headless},
         {"--validate", &o.validate}, {"--fullscreen", &o.fullscreen},
-        {"--autoplay", &o.autoplay},
+        {"--autoplay", &o.autoplay}, {"--autoplay-idle", &o.autoplayIdle},
+        {"--balance", &o.balance},
     };
     const std::map<std::string, Setter> valued = {
         {"--script", [&](const std::string& v) { return o.scriptFile = v, std::string(); }},
@@ -127,6 +136,34 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
              o.speed = *speed;
              return std::string();
          }},
+        {"--json",
+         [&](const std::string& v) {
+             balancePartGiven = true;
+             return o.jsonFile = v, std::string();
+         }},
+        {"--levels",
+         [&](const std::string& v) {
+             const size_t dash = v.find('-');
+             auto first = ParseInteger(v.substr(0, dash));
+             auto last = dash == std::string::npos ? first : ParseInteger(v.substr(dash + 1));
+             if (!first || !last || *first < 1 || *last < *first || *last > 9999) {
+                 return std::string("expects levels A-B, from 1, A no more than B");
+             }
+             balancePartGiven = true;
+             o.balanceLevels =
+                 std::make_pair(static_cast<int32_t>(*first), static_cast<int32_t>(*last));
+             return std::string();
+         }},
+        {"--seeds",
+         [&](const std::string& v) {
+             auto seeds = ParseInteger(v);
+             if (!seeds || *seeds < 1 || *seeds > 10000) {
+                 return std::string("expects a number of seeds from 1 to 10000");
+             }
+             balancePartGiven = true;
+             o.balanceSeeds = static_cast<int>(*seeds);
+             return std::string();
+         }},
         {"--level",
          [&](const std::string& v) {
              auto level = ParseInteger(v);
@@ -162,7 +199,13 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     if (afterGiven && o.screenshotFile.empty()) {
         return fail("--after needs --screenshot FILE");
     }
-    if (o.autoplay && !o.scriptFile.empty()) {
+    if (balancePartGiven && !o.balance) {
+        return fail("--levels, --seeds and --json go with --balance");
+    }
+    if (o.autoplay && o.autoplayIdle) {
+        return fail("choose --autoplay or --autoplay-idle");
+    }
+    if ((o.autoplay || o.autoplayIdle) && !o.scriptFile.empty()) {
         return fail("--autoplay plays by itself; leave out --script");
     }
     if (!o.screenshotFile.empty() && o.headless) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lawnkeep {
@@ -16,6 +17,11 @@ struct LaunchOptions {
     bool validate = false;
     bool fullscreen = false;
     bool autoplay = false;
+    bool autoplayIdle = false;  // the bot picks cards and starts, then plants nothing
+    bool balance = false;
+    std::optional<std::pair<int32_t, int32_t>> balanceLevels;  // none: every level
+    int balanceSeeds = 20;
+    std::string jsonFile;
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;
@@ -29,7 +35,7 @@ struct LaunchOptions {
     std::string contentDir;
 
     // Play without a player at the controls.
-    bool SimulatesPlay() const { return headless || autoplay; }
+    bool SimulatesPlay() const { return headless || autoplay || autoplayIdle; }
 };
 
 struct ParseResult {
