@@ -182,6 +182,11 @@ int BalanceRunner::Run() {
         fmt::print(stderr, "balance: no level to play in {0}\n", contentRoot_.string());
         return kExitFailed;
     }
+    // Find out now, not after every game, that the report cannot be kept.
+    if (!options_.jsonFile.empty() && !std::ofstream(options_.jsonFile, std::ios::app)) {
+        fmt::print(stderr, "balance: cannot write {0}\n", options_.jsonFile);
+        return kExitFailed;
+    }
     std::string pattern = (fs::temp_directory_path() / "lawnkeep-balance-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         fmt::print(stderr, "balance: cannot make a folder for the games\n");
