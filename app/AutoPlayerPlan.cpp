@@ -23,6 +23,8 @@ constexpr float kPlainHitPoints = 200.0f;
 constexpr float kBossToughness = 6.0f;
 // Toughness one shooter holds off in its row.
 constexpr float kToughnessPerShooter = 1.5f;
+// Toughness a mine waiting in a row takes off the row's shooters.
+constexpr float kToughnessPerMine = 4.0f;
 // A zombie at least this tough is met with a mine as soon as it is on the lawn.
 constexpr float kMineWorthy = 3.0f;
 // Columns from the house at which any zombie is mined, whatever the row's shooters.
@@ -107,6 +109,9 @@ AutoPlayerPlan::AutoPlayerPlan(const GridManager& grid)
                 case Role::Healer:
                     ++lane.healers;
                     break;
+                case Role::Mine:
+                    lane.mines += column <= lane.leadColumn ? 1 : 0;
+                    break;
                 default:
                     break;
             }
@@ -123,12 +128,18 @@ GridPosition AutoPlayerPlan::CellOf(const BaseZombie& zombie) const {
     return cell;
 }
 
-int AutoPlayerPlan::ShootersWanted(const Lane& lane) const {
-    if (lane.threat <= 0.0f) {
+int AutoPlayerPlan::ShootersWanted(const Lane& lane) {
+    const float left = lane.threat - static_cast<float>(lane.mines) * kToughnessPerMine;
+    if (left <= 0.0f) {
         return 0;
     }
-    const int wanted = static_cast<int>(std::ceil(lane.threat / kToughnessPerShooter));
+    const int wanted = static_cast<int>(std::ceil(left / kToughnessPerShooter));
     return std::clamp(wanted, 1, kMostShootersPerRow);
+}
+
+// A zombie on the lawn and nothing in its row to stop it.
+bool AutoPlayerPlan::Open(const Lane& lane) const {
+    return lane.leadColumn < grid_.columns && lane.shooters == 0 && lane.mines == 0;
 }
 
 bool AutoPlayerPlan::Near(const Lane& lane) const {
@@ -159,8 +170,8 @@ void AutoPlayerPlan::AddMines(std::vector<Want>& wants) const {
         }
         const Lane& lane = lanes_[static_cast<size_t>(at.y)];
         const bool outrun = lane.shooters < ShootersWanted(lane) && Near(lane);
-        const bool worthy = Toughness(*zombie) >= kMineWorthy;
-        if (!outrun && !worthy && at.x >= kLastDitchColumns) {
+        const bool worthy = Toughness(*zombie) >= kMineWorthy && lane.mines == 0;
+        if (!Open(lane) && !outrun && !worthy && at.x >= kLastDitchColumns) {
             continue;
         }
         for (const GridPosition cell : {GridPosition{at.x - 1, at.y}, at}) {
@@ -185,8 +196,7 @@ void AutoPlayerPlan::AddShooters(std::vector<Want>& wants, bool nearOnly) const 
     for (int row : rows) {
         const Lane& lane = lanes_[static_cast<size_t>(row)];
         GridPosition cell;
-        const bool open = lane.shooters == 0 && lane.leadColumn < grid_.columns;
-        if ((!nearOnly || open || Near(lane)) && lane.shooters < ShootersWanted(lane) &&
+        if ((!nearOnly || Open(lane) || Near(lane)) && lane.shooters < ShootersWanted(lane) &&
             FreeShooterCell(row, cell)) {
             wants.push_back({Role::Shooter, cell});
         }

@@ -51,10 +51,12 @@ private:
         int shooters = 0;
         int sunMakers = 0;
         int healers = 0;
+        int mines = 0;          // waiting in front of the lead zombie
         int frontShooter = -1;  // column
     };
 
-    int ShootersWanted(const Lane& lane) const;
+    static int ShootersWanted(const Lane& lane);
+    bool Open(const Lane& lane) const;
     bool Near(const Lane& lane) const;
     void AddMines(std::vector<Want>& wants) const;
     void AddShooters(std::vector<Want>& wants, bool nearOnly) const;
