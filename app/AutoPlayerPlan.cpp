@@ -196,7 +196,7 @@ void AutoPlayerPlan::AddShooters(std::vector<Want>& wants, bool nearOnly) const 
     for (int row : rows) {
         const Lane& lane = lanes_[static_cast<size_t>(row)];
         GridPosition cell;
-        if ((!nearOnly || Open(lane) || Near(lane)) && lane.shooters < ShootersWanted(lane) &&
+        if ((!nearOnly || Near(lane)) && lane.shooters < ShootersWanted(lane) &&
             FreeShooterCell(row, cell)) {
             wants.push_back({Role::Shooter, cell});
         }

@@ -93,7 +93,7 @@ std::vector<Game> BotGames() {
                 games.push_back({level, seed});
             }
         } else {
-            for (int seed : {2, 3, 6}) {
+            for (int seed : {1, 2, 4}) {
                 games.push_back({level, seed});
             }
         }
