@@ -65,11 +65,12 @@ TEST_F(AutoPlayTest, WithoutTheBotTheSameLevelIsLost) {
 // It goes through the seed selection and the planting flow as a player does, and pays: the
 // planting flow's own log lines show the taps were a player's, on cards and on cells.
 TEST_F(AutoPlayTest, TheBotPlantsThroughTheCardsAndCells) {
-    const Outcome run = Play("--autoplay --until 40 --seed 1");
+    const Outcome run = Play("--autoplay --until 90 --seed 1");
     ASSERT_EQ(0, run.exitCode) << run.err;
     EXPECT_THAT(run.err, HasSubstr("开始 向阳花 的种植流程"));
     EXPECT_THAT(run.err, HasSubstr("植物 向阳花 成功放置在格子 (0, "));
     EXPECT_THAT(run.err, HasSubstr("植物 连珠草 成功放置在格子 ("));
+    EXPECT_THAT(run.err, HasSubstr("植物 土豆雷 成功放置在格子 ("));
 }
 
 // The bot's taps are input like any other: recorded, they replay the same game, the boss's
