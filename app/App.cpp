@@ -16,6 +16,7 @@
 #include "app/LevelLauncher.h"
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
+#include "app/TitleDemo.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -156,7 +157,19 @@ bool App::SetUp() {
         return false;
     }
     summary_->Observe();
+    InstallTitleDemo();
     return true;
+}
+
+// For a player on the title: a window, or a run that asks for it; never beside the bot.
+void App::InstallTitleDemo() const {
+    const bool player =
+        !options_.SimulatesPlay() && options_.scriptFile.empty() && options_.screenshotFile.empty();
+    if (!contentRoot_ || FirstScene() != LevelLauncher::kTitleScene ||
+        (!player && !options_.demoAfter)) {
+        return;
+    }
+    TitleDemo::InstallSystem(options_.demoAfter.value_or(TitleDemo::kDefaultIdleSeconds));
 }
 
 bool App::OpenPreferences() {

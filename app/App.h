@@ -42,6 +42,7 @@ private:
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
     [[nodiscard]] bool SaveRecording() const;
+    void InstallTitleDemo() const;
     // The summary line, unless the level could not start: its errors said why.
     int Finish(const RunLimit& limit, bool recorded) const;
 

@@ -88,9 +88,11 @@ void AutoPlayer::Reset() {
     plan_.clear();
     releasePending_ = false;
     framesToLook_ = 0;
+    pressedInLastStep_ = false;
 }
 
 void AutoPlayer::Step() {
+    pressedInLastStep_ = false;
     if (releasePending_) {
         InputEvent up{InputEvent::Type::ButtonUp, releasePoint_};
         engine::Input::Queue(up);
@@ -118,6 +120,7 @@ void AutoPlayer::DeliverDueTaps() {
     engine::Input::Queue({InputEvent::Type::PointerMove, next.screenPoint});
     if (!next.moveOnly) {
         engine::Input::Queue({InputEvent::Type::ButtonDown, next.screenPoint});
+        pressedInLastStep_ = true;
         releasePending_ = true;
         releasePoint_ = next.screenPoint;
     }

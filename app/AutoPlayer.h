@@ -30,6 +30,8 @@ public:
     // Decides and queues this frame's input; public so a test can step it on a small scene.
     void Step();
     void Reset();
+    // True when the last step pressed the pointer: that press is the bot's, not a player's.
+    bool PressedInLastStep() const { return pressedInLastStep_; }
 
 private:
     struct Tap {
@@ -52,6 +54,7 @@ private:
     bool releasePending_ = false;
     int framesToLook_ = 0;
     bool plants_ = true;
+    bool pressedInLastStep_ = false;
     engine::Vector2 releasePoint_;
 };
 

@@ -29,6 +29,8 @@ const char* const kUsage = R"(usage:
   --levels A-B        with --balance: only levels A to B (or one level: A)
   --seeds N           with --balance: seeds 1 to N (default 20)
   --json FILE         with --balance: write the table as JSON too
+  --demo-after S      the title's idle demo starts after S seconds without input (a window
+                      has it after 30 s; a headless run only with this option)
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
@@ -136,6 +138,15 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
              o.speed = *speed;
              return std::string();
          }},
+        {"--demo-after",
+         [&](const std::string& v) {
+             auto seconds = ParseNumber(v);
+             if (!seconds || *seconds <= 0.0f) {
+                 return std::string("expects seconds above 0");
+             }
+             o.demoAfter = *seconds;
+             return std::string();
+         }},
         {"--json",
          [&](const std::string& v) {
              balancePartGiven = true;
@@ -201,6 +212,9 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     }
     if (balancePartGiven && !o.balance) {
         return fail("--levels, --seeds and --json go with --balance");
+    }
+    if (o.demoAfter && (o.autoplay || o.autoplayIdle || o.level)) {
+        return fail("--demo-after is for the title; leave out --autoplay and --level");
     }
     if (o.autoplay && o.autoplayIdle) {
         return fail("choose --autoplay or --autoplay-idle");

@@ -22,6 +22,7 @@ struct LaunchOptions {
     std::optional<std::pair<int32_t, int32_t>> balanceLevels;  // none: every level
     int balanceSeeds = 20;
     std::string jsonFile;
+    std::optional<float> demoAfter;  // none: the title's default (a window only)
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;

@@ -9,7 +9,7 @@ namespace {
 
 using lawnkeep::ParseLaunchOptions;
 
-TEST(BalanceOptionsTest, ReadsTheBalanceRun) {
+TEST(AutoPlayOptionsTest, ReadsTheBalanceRun) {
     auto parsed =
         ParseLaunchOptions({"--balance", "--levels", "2-5", "--seeds", "7", "--json", "out.json"});
     ASSERT_TRUE(parsed.options) << parsed.error;
@@ -19,7 +19,7 @@ TEST(BalanceOptionsTest, ReadsTheBalanceRun) {
     EXPECT_EQ("out.json", parsed.options->jsonFile);
 }
 
-TEST(BalanceOptionsTest, DefaultsToEveryLevelAndTwentySeeds) {
+TEST(AutoPlayOptionsTest, DefaultsToEveryLevelAndTwentySeeds) {
     auto parsed = ParseLaunchOptions({"--balance"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_FALSE(parsed.options->balanceLevels);
@@ -27,13 +27,13 @@ TEST(BalanceOptionsTest, DefaultsToEveryLevelAndTwentySeeds) {
     EXPECT_TRUE(parsed.options->jsonFile.empty());
 }
 
-TEST(BalanceOptionsTest, OneLevelIsARangeOfOne) {
+TEST(AutoPlayOptionsTest, OneLevelIsARangeOfOne) {
     auto parsed = ParseLaunchOptions({"--balance", "--levels", "3"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(std::make_pair(3, 3), parsed.options->balanceLevels.value());
 }
 
-TEST(BalanceOptionsTest, RefusesWhatCannotBeBalanced) {
+TEST(AutoPlayOptionsTest, RefusesWhatCannotBeBalanced) {
     const std::vector<std::vector<std::string>> cases = {
         {"--balance", "--levels", "5-2"},
         {"--balance", "--levels", "0-2"},
@@ -61,8 +61,15 @@ TEST(BalanceOptionsTest, RefusesWhatCannotBeBalanced) {
     }
 }
 
+TEST(AutoPlayOptionsTest, ReadsTheDemoDelay) {
+    auto parsed = ParseLaunchOptions({"--demo-after", "2.5", "--headless"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_FLOAT_EQ(2.5f, parsed.options->demoAfter.value());
+    EXPECT_FALSE(ParseLaunchOptions({}).options->demoAfter) << "the title's default";
+}
+
 // Without a player at the controls the run keeps its preferences in memory.
-TEST(BalanceOptionsTest, TheIdleBotSimulatesPlay) {
+TEST(AutoPlayOptionsTest, TheIdleBotSimulatesPlay) {
     auto parsed = ParseLaunchOptions({"--autoplay-idle"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_TRUE(parsed.options->autoplayIdle);
