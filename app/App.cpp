@@ -161,10 +161,11 @@ bool App::SetUp() {
     return true;
 }
 
-// For a player on the title: a window, or a run that asks for it; never beside the bot.
+// For a player on the title: a window, or a run that asks for it; never beside the bot, and
+// never into a recording of the player's input.
 void App::InstallTitleDemo() const {
-    const bool player =
-        !options_.SimulatesPlay() && options_.scriptFile.empty() && options_.screenshotFile.empty();
+    const bool player = !options_.SimulatesPlay() && options_.scriptFile.empty() &&
+                        options_.screenshotFile.empty() && options_.recordFile.empty();
     if (!contentRoot_ || FirstScene() != LevelLauncher::kTitleScene ||
         (!player && !options_.demoAfter)) {
         return;
