@@ -23,8 +23,8 @@ constexpr float kPlainHitPoints = 200.0f;
 constexpr float kBossToughness = 6.0f;
 // Toughness one shooter holds off in its row.
 constexpr float kToughnessPerShooter = 1.5f;
-// Toughness a mine waiting in a row takes off the row's shooters.
-constexpr float kToughnessPerMine = 4.0f;
+// A waiting mine takes the lead zombie and those this close behind it.
+constexpr int kMineReachColumns = 1;
 // A zombie at least this tough is met with a mine as soon as it is on the lawn.
 constexpr float kMineWorthy = 3.0f;
 // Columns from the house at which any zombie is mined, whatever the row's shooters.
@@ -92,8 +92,12 @@ AutoPlayerPlan::AutoPlayerPlan(const GridManager& grid)
     for (const BaseZombie* zombie : zombies_) {
         const GridPosition at = CellOf(*zombie);
         Lane& lane = lanes_[static_cast<size_t>(at.y)];
-        lane.threat += Toughness(*zombie);
+        const float toughness = Toughness(*zombie);
+        lane.threat += toughness;
         lane.leadColumn = std::min(lane.leadColumn, at.x);
+        if (at.x <= lane.leadColumn + kMineReachColumns) {
+            lane.leadGroup += toughness;
+        }
     }
     for (int row = 0; row < grid.rows; ++row) {
         Lane& lane = lanes_[static_cast<size_t>(row)];
@@ -129,7 +133,7 @@ GridPosition AutoPlayerPlan::CellOf(const BaseZombie& zombie) const {
 }
 
 int AutoPlayerPlan::ShootersWanted(const Lane& lane) {
-    const float left = lane.threat - static_cast<float>(lane.mines) * kToughnessPerMine;
+    const float left = lane.threat - (lane.mines > 0 ? lane.leadGroup : 0.0f);
     if (left <= 0.0f) {
         return 0;
     }

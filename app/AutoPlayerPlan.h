@@ -47,6 +47,7 @@ public:
 private:
     struct Lane {
         float threat = 0.0f;
+        float leadGroup = 0.0f;    // of the lead zombie and those right behind it
         int leadColumn = 1 << 20;  // of the zombie nearest the house
         int shooters = 0;
         int sunMakers = 0;
