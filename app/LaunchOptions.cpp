@@ -46,7 +46,8 @@ const char* const kUsage = R"(usage:
   --screenshot FILE   save a PNG of the window after --after SECONDS of frames, then exit
   --help              show this text
 exit codes: 0 victory or the time limit reached, 1 defeat (or the outcome asked for did not
-come), 2 bad arguments, content or data folder
+come), 2 bad arguments, content or data folder; --balance: 0 once every game was played, 2
+when one could not be
 )";
 
 namespace {

@@ -22,7 +22,6 @@ public:
     explicit TitleDemo(float idleSeconds) : idleSeconds_(idleSeconds) {}
     void Step();
     void Reset();
-    bool Playing() const { return stage_ != Stage::Watching; }
 
 private:
     enum class Stage { Watching, Loading, Playing, Leaving };
