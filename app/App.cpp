@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "app/AutoPlayer.h"
 #include "app/BalanceRunner.h"
@@ -36,6 +37,8 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
+#include "game/Managers/PlantDataSO.h"
+#include "game/Managers/PlantManager.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +148,17 @@ bool App::SetUp() {
         options_.headless
             ? 0u
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (options_.seedRange) {
+        seed = options_.seedRange->first;
+    }
+    if (!StartGame(seed)) {
+        return false;
+    }
+    InstallTitleDemo();
+    return true;
+}
+
+bool App::StartGame(uint32_t seed) {
     engine::Random::InitState(seed);
     engine::Log::Info("lawnkeep: seed {0}", seed);
     summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
@@ -157,8 +171,39 @@ bool App::SetUp() {
         return false;
     }
     summary_->Observe();
-    InstallTitleDemo();
     return true;
+}
+
+// Seed after seed in one process: the content stays loaded, the world and the preferences
+// (in memory) start afresh for each game, so each plays as a run of its own would.
+int App::RunSeedRange() {
+    // A won level marks its reward plant unlocked in the plant's asset itself.
+    std::map<PlantDataSO*, bool> authoredUnlocks;
+    if (engine::AssetStore* store = engine::AssetStore::Main()) {
+        for (PlantDataSO* plant : store->LoadAll<PlantDataSO>(PlantManager::plantConfigFolder)) {
+            authoredUnlocks[plant] = plant->unlocked;
+        }
+    }
+    int code = 0;
+    for (uint32_t seed = options_.seedRange->first;; ++seed) {
+        if (seed != options_.seedRange->first) {
+            engine::Application::NotifyQuit();
+            summary_.reset();
+            engine::FrameLoop::Reset();
+            engine::PreferenceStore::Main() = engine::PreferenceStore();
+            for (const auto& [plant, unlocked] : authoredUnlocks) {
+                plant->unlocked = unlocked;
+            }
+            if (!StartGame(seed)) {
+                return kExitBadInput;
+            }
+        }
+        code = std::max(code, RunHeadless());
+        std::fflush(stdout);
+        if (code == kExitBadInput || seed == options_.seedRange->second) {
+            return code;
+        }
+    }
 }
 
 // For a player on the title: a window, or a run that asks for it; never beside the bot, and
@@ -322,7 +367,9 @@ int App::Run() {
     if (!options_.screenshotFile.empty()) {
         code = TakeScreenshot();
     } else {
-        code = options_.headless ? RunHeadless() : RunWindowed();
+        code = options_.seedRange  ? RunSeedRange()
+               : options_.headless ? RunHeadless()
+                                   : RunWindowed();
     }
     // However the run ended, the game saves what it keeps before the world goes.
     engine::Application::NotifyQuit();

@@ -33,7 +33,9 @@ private:
     // player's sun or unlocks the player's levels.
     bool OpenPreferences();
     int Validate();
+    [[nodiscard]] bool StartGame(uint32_t seed);
     int RunHeadless();
+    int RunSeedRange();
     int RunWindowed();
     int TakeScreenshot();
     int RunBalance();

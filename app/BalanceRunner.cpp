@@ -33,6 +33,17 @@ std::string ReadFile(const fs::path& file) {
     return text.str();
 }
 
+// The log of one game of a child that played several: from its seed's line to the next game's.
+std::string LogOfSeed(const std::string& log, uint32_t seed) {
+    const std::string marker = "lawnkeep: seed ";
+    const size_t start = log.find(marker + std::to_string(seed) + "\n");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const size_t end = log.find(marker, start + marker.size());
+    return log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -100,7 +111,8 @@ std::vector<int32_t> BalanceRunner::LevelsIn(const fs::path& contentRoot,
     return levels;
 }
 
-std::optional<BalanceGame> BalanceRunner::Play(const Job& job, const fs::path& dir) const {
+std::vector<std::optional<BalanceGame>> BalanceRunner::Play(const Job& job,
+                                                            const fs::path& dir) const {
     fs::create_directories(dir / "data");
     std::vector<std::string> arguments = {executable_.string(),
                                           "--headless",
@@ -110,21 +122,31 @@ std::optional<BalanceGame> BalanceRunner::Play(const Job& job, const fs::path& d
                                           (dir / "data").string(),
                                           "--level",
                                           std::to_string(job.level),
-                                          "--seed",
-                                          std::to_string(job.seed),
+                                          "--seed-range",
+                                          fmt::format("{0}-{1}", job.firstSeed, job.lastSeed),
                                           "--speed",
                                           fmt::format("{0}", kGameSpeed),
                                           job.bot ? "--autoplay" : "--autoplay-idle",
                                           "--until",
                                           job.bot ? "victory" : "defeat"};
     const int code = RunChild(arguments, dir / "out.txt", dir / "err.txt");
-    std::optional<BalanceGame> game = BalanceReport::ParseSummary(ReadFile(dir / "out.txt"));
-    if (code < 0 || code > 1 || !game) {
-        return std::nullopt;
+    std::vector<std::optional<BalanceGame>> games(job.lastSeed - job.firstSeed + 1);
+    if (code < 0 || code > 1) {
+        return games;
     }
-    game->bot = job.bot;
-    game->plantsLost = Occurrences(ReadFile(dir / "err.txt"), kPlantLost);
-    return game;
+    const std::string log = ReadFile(dir / "err.txt");
+    std::istringstream lines(ReadFile(dir / "out.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::optional<BalanceGame> game = BalanceReport::ParseSummary(line);
+        if (!game || game->seed < job.firstSeed || game->seed > job.lastSeed) {
+            continue;
+        }
+        game->bot = job.bot;
+        game->plantsLost = Occurrences(LogOfSeed(log, game->seed), kPlantLost);
+        games[game->seed - job.firstSeed] = game;
+    }
+    return games;
 }
 
 void BalanceRunner::Work(const std::vector<Job>& jobs) {
@@ -144,16 +166,19 @@ void BalanceRunner::Work(const std::vector<Job>& jobs) {
     }
 }
 
-void BalanceRunner::Record(const Job& job, const std::optional<BalanceGame>& game) {
+void BalanceRunner::Record(const Job& job, const std::vector<std::optional<BalanceGame>>& games) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (game) {
-        report_.Add(*game);
-    } else {
-        failures_.push_back(fmt::format("level {0} seed {1} {2}", job.level, job.seed,
-                                        job.bot ? "with the bot" : "without defence"));
+    for (size_t i = 0; i < games.size(); ++i) {
+        if (games[i]) {
+            report_.Add(*games[i]);
+        } else {
+            failures_.push_back(fmt::format("level {0} seed {1} {2}", job.level, job.firstSeed + i,
+                                            job.bot ? "with the bot" : "without defence"));
+        }
     }
     const auto place = std::find(levels_.begin(), levels_.end(), job.level) - levels_.begin();
-    if (--gamesLeft_[static_cast<size_t>(place)] > 0) {
+    gamesLeft_[static_cast<size_t>(place)] -= static_cast<int>(games.size());
+    if (gamesLeft_[static_cast<size_t>(place)] > 0) {
         return;
     }
     const auto found = report_.levels().find(job.level);
@@ -195,9 +220,12 @@ int BalanceRunner::Run() {
     workDir_ = pattern;
     std::vector<Job> jobs;
     for (int32_t level : levels_) {
-        for (int seed = 1; seed <= options_.balanceSeeds; ++seed) {
-            jobs.push_back({level, static_cast<uint32_t>(seed), true});
-            jobs.push_back({level, static_cast<uint32_t>(seed), false});
+        for (int first = 1; first <= options_.balanceSeeds; first += kSeedsPerChild) {
+            const int last = std::min(options_.balanceSeeds, first + kSeedsPerChild - 1);
+            for (bool bot : {true, false}) {
+                jobs.push_back(
+                    {level, static_cast<uint32_t>(first), static_cast<uint32_t>(last), bot});
+            }
         }
         gamesLeft_.push_back(options_.balanceSeeds * 2);
     }

@@ -12,12 +12,14 @@
 namespace lawnkeep {
 
 // --balance: every level headless, once with the bot and once with nobody defending, over a
-// number of seeds. Each game is a child process of this executable (the engine is one per
-// process), a few at a time; the report gathers their summary lines.
+// number of seeds. The games are played by child processes of this executable (the engine is
+// one per process), one per core, each a few seeds one after another so the content is loaded
+// once for them; the report gathers their summary lines.
 class BalanceRunner {
 public:
     // The player's fastest game speed: the same game in fewer frames.
     static constexpr float kGameSpeed = 3.0f;
+    static constexpr int kSeedsPerChild = 5;
 
     BalanceRunner(LaunchOptions options, std::filesystem::path executable,
                   std::filesystem::path contentRoot);
@@ -33,13 +35,16 @@ public:
 private:
     struct Job {
         int32_t level;
-        uint32_t seed;
+        uint32_t firstSeed;
+        uint32_t lastSeed;
         bool bot;
     };
 
-    std::optional<BalanceGame> Play(const Job& job, const std::filesystem::path& dir) const;
+    // One entry per seed, empty for a game that did not finish with a summary.
+    std::vector<std::optional<BalanceGame>> Play(const Job& job,
+                                                 const std::filesystem::path& dir) const;
     void Work(const std::vector<Job>& jobs);
-    void Record(const Job& job, const std::optional<BalanceGame>& game);
+    void Record(const Job& job, const std::vector<std::optional<BalanceGame>>& games);
     bool WriteJson() const;
 
     LaunchOptions options_;

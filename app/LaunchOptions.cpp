@@ -35,6 +35,8 @@ const char* const kUsage = R"(usage:
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
   --seed N            seed of the game's random numbers (0 to 4294967295)
+  --seed-range A-B    headless with --level: the games of seeds A to B one after another,
+                      a summary line each (the balance report's games)
   --speed S           game speed, from 1 to 3
   --level N           start level N from the level menu, from 1 (without it: the title)
   --data-dir DIR      where preferences are kept; without it a headless or autoplay run
@@ -139,6 +141,19 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
              o.speed = *speed;
              return std::string();
          }},
+        {"--seed-range",
+         [&](const std::string& v) {
+             const size_t dash = v.find('-');
+             auto first = ParseInteger(v.substr(0, dash));
+             auto last =
+                 dash == std::string::npos ? std::nullopt : ParseInteger(v.substr(dash + 1));
+             if (!first || !last || *first < 0 || *last < *first || *last > 0xFFFFFFFFLL) {
+                 return std::string("expects seeds A-B, A no more than B");
+             }
+             o.seedRange =
+                 std::make_pair(static_cast<uint32_t>(*first), static_cast<uint32_t>(*last));
+             return std::string();
+         }},
         {"--demo-after",
          [&](const std::string& v) {
              auto seconds = ParseNumber(v);
@@ -213,6 +228,11 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     }
     if (balancePartGiven && !o.balance) {
         return fail("--levels, --seeds and --json go with --balance");
+    }
+    if (o.seedRange &&
+        (!o.headless || !o.level || o.seed || !o.scriptFile.empty() || !o.recordFile.empty())) {
+        return fail(
+            "--seed-range needs --headless and --level, and no --seed, --script or --record");
     }
     if (o.demoAfter && (o.autoplay || o.autoplayIdle || o.level)) {
         return fail("--demo-after is for the title; leave out --autoplay and --level");

@@ -30,6 +30,7 @@ struct LaunchOptions {
     Until until = Until::Outcome;
     float untilSeconds = 0.0f;
     std::optional<uint32_t> seed;
+    std::optional<std::pair<uint32_t, uint32_t>> seedRange;  // games one after another
     float speed = 1.0f;
     std::optional<int> level;  // none: the title scene
     std::string dataDir;

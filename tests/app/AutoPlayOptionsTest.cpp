@@ -61,6 +61,12 @@ TEST(AutoPlayOptionsTest, RefusesWhatCannotBeBalanced) {
     }
 }
 
+TEST(AutoPlayOptionsTest, ReadsASeedRange) {
+    auto parsed = ParseLaunchOptions({"--headless", "--level", "2", "--seed-range", "3-7"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(std::make_pair(3u, 7u), parsed.options->seedRange.value());
+}
+
 TEST(AutoPlayOptionsTest, ReadsTheDemoDelay) {
     auto parsed = ParseLaunchOptions({"--demo-after", "2.5", "--headless"});
     ASSERT_TRUE(parsed.options) << parsed.error;

@@ -71,6 +71,25 @@ TEST_F(BalanceRunTest, BalancesTheFirstLevel) {
     EXPECT_EQ(2, report["seeds"]);
 }
 
+// The balance report's children play seed after seed in one process; each game must be the one
+// a process of its own plays, also after a won level unlocked its reward plant.
+TEST_F(BalanceRunTest, GamesOneAfterAnotherPlayAsGamesOfTheirOwn) {
+    const std::string game = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                             std::string(LAWNKEEP_EXECUTABLE) + "' --headless --content '" +
+                             LAWNKEEP_TEST_CONTENT_DIR + "' --level 2 --speed 3 --autoplay " +
+                             "--until victory --data-dir '" + (dir_ / "data").string() + "' ";
+    const auto together = lawnkeep::testing::RunCaptured(game + "--seed-range 1-2", dir_);
+    ASSERT_EQ(0, together.exitCode) << together.err;
+    std::string alone;
+    for (const char* seed : {"1", "2"}) {
+        fs::remove_all(dir_ / "data");
+        fs::create_directories(dir_ / "data");
+        alone += lawnkeep::testing::RunCaptured(game + "--seed " + seed, dir_).out;
+    }
+    EXPECT_EQ(alone, together.out);
+    EXPECT_THAT(together.out, HasSubstr("result: victory level=2 "));
+}
+
 TEST_F(BalanceRunTest, AContentFolderWithoutLevelsIsAnError) {
     fs::create_directories(dir_ / "empty");
     const auto run = lawnkeep::testing::RunCaptured(
