@@ -174,9 +174,10 @@ bool App::StartGame(uint32_t seed) {
     return true;
 }
 
-// Seed after seed in one process: the content stays loaded, the world and the preferences
-// (in memory) start afresh for each game, so each plays as a run of its own would.
+// Seed after seed in one process: the content stays loaded; the world starts afresh and the
+// preferences as the run opened them for each game, so each plays as a run of its own would.
 int App::RunSeedRange() {
+    const engine::PreferenceStore opening = engine::PreferenceStore::Main();
     // A won level marks its reward plant unlocked in the plant's asset itself.
     std::map<PlantDataSO*, bool> authoredUnlocks;
     if (engine::AssetStore* store = engine::AssetStore::Main()) {
@@ -190,7 +191,7 @@ int App::RunSeedRange() {
             engine::Application::NotifyQuit();
             summary_.reset();
             engine::FrameLoop::Reset();
-            engine::PreferenceStore::Main() = engine::PreferenceStore();
+            engine::PreferenceStore::Main() = opening;
             for (const auto& [plant, unlocked] : authoredUnlocks) {
                 plant->unlocked = unlocked;
             }
