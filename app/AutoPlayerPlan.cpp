@@ -81,6 +81,9 @@ float AutoPlayerPlan::Toughness(const BaseZombie& zombie) {
 
 AutoPlayerPlan::AutoPlayerPlan(const GridManager& grid)
     : grid_(grid), lanes_(static_cast<size_t>(std::max(grid.rows, 0))) {
+    if (lanes_.empty()) {
+        return;  // a lawn without rows has nothing to plant on
+    }
     for (const BaseZombie* zombie : engine::FindObjectsOfType<BaseZombie>()) {
         if (!zombie->IsDead()) {
             zombies_.push_back(zombie);

@@ -159,6 +159,12 @@ TEST_F(AutoPlayerPlanTest, AFullLawnWantsNothing) {
     EXPECT_TRUE(Wants().empty());
 }
 
+TEST_F(AutoPlayerPlanTest, ALawnWithoutRowsWantsNothingWhateverWalksOnIt) {
+    ZombieAt({4, 0});
+    grid->SetGridDimensions(0, 9);
+    EXPECT_TRUE(Wants().empty());
+}
+
 TEST_F(AutoPlayerPlanTest, APlainZombieIsOneUnitOfToughness) {
     EXPECT_FLOAT_EQ(1.0f, AutoPlayerPlan::Toughness(*ZombieAt({5, 0})));
 }
