@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 #include "app/AutoPlayer.h"
+#include "app/BalanceRunner.h"
 #include "app/ContentTypes.h"
 #include "app/ContentValidation.h"
 #include "app/DataFolder.h"
@@ -16,6 +18,7 @@
 #include "app/MonkeyPlayer.h"
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
+#include "app/TitleDemo.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -37,6 +40,7 @@
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
 #include "game/Managers/PlantDataSO.h"
+#include "game/Managers/PlantManager.h"
 
 namespace fs = std::filesystem;
 
@@ -100,8 +104,8 @@ bool App::SetUp() {
     engine::Engine::InstallSystems();
     // The app's own frame work comes after every engine module's.
     LevelLauncher::InstallSystem();
-    if (options_.autoplay) {
-        AutoPlayer::InstallSystem();
+    if (options_.autoplay || options_.autoplayIdle) {
+        AutoPlayer::InstallSystem(options_.autoplay);
     }
     RegisterContentTypes(options_.validate);
 
@@ -161,11 +165,22 @@ bool App::SetUp() {
         options_.headless
             ? 0u
             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    engine::Random::InitState(seed);
-    engine::Log::Info("lawnkeep: seed {0}", seed);
+    if (options_.seedRange) {
+        seed = options_.seedRange->first;
+    }
     if (options_.monkey) {
         MonkeyPlayer::InstallSystem(seed);
     }
+    if (!StartGame(seed)) {
+        return false;
+    }
+    InstallTitleDemo();
+    return true;
+}
+
+bool App::StartGame(uint32_t seed) {
+    engine::Random::InitState(seed);
+    engine::Log::Info("lawnkeep: seed {0}", seed);
     summary_ = std::make_unique<RunSummary>(options_.level.value_or(1), seed);
     engine::Time::SetTimeScale(options_.speed);
     PlantDataSO::SetEveryPlantUnlockedForRun(options_.unlockAll);
@@ -178,6 +193,51 @@ bool App::SetUp() {
     }
     summary_->Observe();
     return true;
+}
+
+// Seed after seed in one process: the content stays loaded; the world starts afresh and the
+// preferences as the run opened them for each game, so each plays as a run of its own would.
+int App::RunSeedRange() {
+    const engine::PreferenceStore opening = engine::PreferenceStore::Main();
+    // A won level marks its reward plant unlocked in the plant's asset itself.
+    std::map<PlantDataSO*, bool> authoredUnlocks;
+    if (engine::AssetStore* store = engine::AssetStore::Main()) {
+        for (PlantDataSO* plant : store->LoadAll<PlantDataSO>(PlantManager::plantConfigFolder)) {
+            authoredUnlocks[plant] = plant->unlocked;
+        }
+    }
+    int code = 0;
+    for (uint32_t seed = options_.seedRange->first;; ++seed) {
+        if (seed != options_.seedRange->first) {
+            engine::Application::NotifyQuit();
+            summary_.reset();
+            engine::FrameLoop::Reset();
+            engine::PreferenceStore::Main() = opening;
+            for (const auto& [plant, unlocked] : authoredUnlocks) {
+                plant->unlocked = unlocked;
+            }
+            if (!StartGame(seed)) {
+                return kExitBadInput;
+            }
+        }
+        code = std::max(code, RunHeadless());
+        std::fflush(stdout);
+        if (code == kExitBadInput || seed == options_.seedRange->second) {
+            return code;
+        }
+    }
+}
+
+// For a player on the title: a window, or a run that asks for it; never beside the bot, and
+// never into a recording of the player's input.
+void App::InstallTitleDemo() const {
+    const bool player = !options_.SimulatesPlay() && options_.scriptFile.empty() &&
+                        options_.screenshotFile.empty() && options_.recordFile.empty();
+    if (!contentRoot_ || FirstScene() != LevelLauncher::kTitleScene ||
+        (!player && !options_.demoAfter)) {
+        return;
+    }
+    TitleDemo::InstallSystem(options_.demoAfter.value_or(TitleDemo::kDefaultIdleSeconds));
 }
 
 bool App::OpenPreferences() {
@@ -296,10 +356,28 @@ int App::TakeScreenshot() {
     return 0;
 }
 
+// The games are this same program, run as children.
+int App::RunBalance() {
+    contentRoot_ = FindContentRoot();
+    if (!contentRoot_) {
+        fmt::print(stderr, "lawnkeep: no content folder to balance (use --content DIR)\n");
+        return kExitBadInput;
+    }
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        executable = fs::path(basePath_) / "lawnkeep";
+    }
+    return BalanceRunner(options_, executable, fs::absolute(*contentRoot_)).Run();
+}
+
 int App::Run() {
     if (options_.help) {
         fmt::print("{0}", kUsage);
         return 0;
+    }
+    if (options_.balance) {
+        return RunBalance();
     }
     if (!SetUp()) {
         return kExitBadInput;
@@ -311,7 +389,9 @@ int App::Run() {
     if (!options_.screenshotFile.empty()) {
         code = TakeScreenshot();
     } else {
-        code = options_.headless ? RunHeadless() : RunWindowed();
+        code = options_.seedRange  ? RunSeedRange()
+               : options_.headless ? RunHeadless()
+                                   : RunWindowed();
     }
     // However the run ended, the game saves what it keeps before the world goes.
     engine::Application::NotifyQuit();

@@ -33,14 +33,18 @@ private:
     // player's sun or unlocks the player's levels.
     bool OpenPreferences();
     int Validate();
+    [[nodiscard]] bool StartGame(uint32_t seed);
     int RunHeadless();
+    int RunSeedRange();
     int RunWindowed();
     int TakeScreenshot();
+    int RunBalance();
     // The title, unless a level was asked for or the content has no title.
     std::string FirstScene() const;
     // For a content folder without the level scene: a camera over the lawn colour.
     static void BuildEmptyScene();
     [[nodiscard]] bool SaveRecording() const;
+    void InstallTitleDemo() const;
     // The summary line, unless the level could not start: its errors said why.
     int Finish(const RunLimit& limit, bool recorded) const;
 

@@ -1,5 +1,7 @@
 #include "app/AutoPlayer.h"
 
+#include "app/AutoPlayerPlan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -15,42 +18,29 @@
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ResourceManager.h"
-#include "game/Plants/PlantShooter.h"
-#include "game/Plants/PotatoMine.h"
-#include "game/Plants/SunlightProducer.h"
 #include "game/UI/SeedCard.h"
-#include "game/Zombies/BaseZombie.h"
 
 namespace lawnkeep {
 namespace {
 
 using engine::InputEvent;
+using Role = AutoPlayerPlan::Role;
 
-// Enough shooters per row for the zombies a row gets at once.
-constexpr int kShootersPerThreatenedRow = 2;
-// Columns a zombie walks before it is a threat that the sun must answer at once.
-constexpr int kWalkInColumns = 3;
-// How far in front of the lead zombie the mine goes.
-constexpr int kMineLead = 1;
-
-enum class Role { SunMaker, Shooter, Mine, Other };
-
-// What a plant does, as its card's plant shows it.
-template <typename T>
-bool Has(const engine::GameObject* plant) {
-    return plant != nullptr && plant->GetComponentInChildren<T>(true) != nullptr;
-}
-
-Role RoleOf(const SeedCard& card) {
-    const PlantManager::PlantData* data = card.GetPlantData();
-    const engine::GameObject* prefab = data != nullptr ? data->prefab : nullptr;
-    if (Has<SunlightProducer>(prefab)) {
-        return Role::SunMaker;
+// The order the bot takes cards in: what it knows how to use first, economy before defence.
+int Rank(Role role) {
+    switch (role) {
+        case Role::SunMaker:
+            return 0;
+        case Role::Shooter:
+            return 1;
+        case Role::Mine:
+            return 2;
+        case Role::Healer:
+            return 3;
+        case Role::Other:
+            break;
     }
-    if (Has<PlantShooter>(prefab)) {
-        return Role::Shooter;
-    }
-    return Has<PotatoMine>(prefab) ? Role::Mine : Role::Other;
+    return 4;
 }
 
 engine::Vector2 CentreOf(engine::RectTransform* rect) {
@@ -65,46 +55,6 @@ std::optional<engine::Vector2> ScreenPointOf(const engine::Vector3& world) {
     }
     const engine::Vector3 screen = camera->WorldToScreenPoint(world);
     return engine::Vector2{screen.x, screen.y};
-}
-
-std::vector<const BaseZombie*> LiveZombies() {
-    std::vector<const BaseZombie*> zombies;
-    for (const BaseZombie* zombie : engine::FindObjectsOfType<BaseZombie>()) {
-        if (!zombie->IsDead()) {
-            zombies.push_back(zombie);
-        }
-    }
-    std::sort(zombies.begin(), zombies.end(), [](const BaseZombie* a, const BaseZombie* b) {
-        return a->transform()->position().x < b->transform()->position().x;
-    });
-    return zombies;  // the lead zombie first
-}
-
-// A zombie's cell; its column may lie past the lawn while it walks in.
-GridPosition CellOf(const GridManager& grid, const BaseZombie& zombie) {
-    const engine::Vector3 at = zombie.transform()->position();
-    GridPosition cell = grid.WorldToGridPosition({at.x, at.y});
-    cell.y = std::clamp(cell.y, 0, grid.rows - 1);
-    return cell;
-}
-
-int CountInRow(const GridManager& grid, int row, bool (*is)(const engine::GameObject*)) {
-    int count = 0;
-    for (int column = 0; column < grid.columns; ++column) {
-        count += is(grid.GetPlantAt({column, row})) ? 1 : 0;
-    }
-    return count;
-}
-
-std::optional<GridPosition> FreeCellInRow(const GridManager& grid, int row, int fromColumn,
-                                          int toColumn) {
-    for (int column = std::max(fromColumn, 0); column < std::min(toColumn, grid.columns);
-         ++column) {
-        if (!grid.IsCellOccupied({column, row})) {
-            return GridPosition{column, row};
-        }
-    }
-    return std::nullopt;
 }
 
 // The bank's cards as they sit in their slots.
@@ -126,8 +76,9 @@ std::vector<SeedCard*> BankCards(const CardManager& cards) {
 
 }  // namespace
 
-void AutoPlayer::InstallSystem() {
+void AutoPlayer::InstallSystem(bool plants) {
     static AutoPlayer player;
+    player.plants_ = plants;
     engine::FrameLoop::AddSystem(
         engine::FramePhase::EndOfFrame, "auto player", [] { player.Step(); },
         [] { player.Reset(); });
@@ -136,9 +87,12 @@ void AutoPlayer::InstallSystem() {
 void AutoPlayer::Reset() {
     plan_.clear();
     releasePending_ = false;
+    framesToLook_ = 0;
+    pressedInLastStep_ = false;
 }
 
 void AutoPlayer::Step() {
+    pressedInLastStep_ = false;
     if (releasePending_) {
         InputEvent up{InputEvent::Type::ButtonUp, releasePoint_};
         engine::Input::Queue(up);
@@ -149,6 +103,10 @@ void AutoPlayer::Step() {
         DeliverDueTaps();
         return;
     }
+    if (framesToLook_-- > 0) {
+        return;
+    }
+    framesToLook_ = AtGameSpeed(kFramesBetweenLooks) - 1;
     if (!StepSeedSelection()) {
         StepPlay();
     }
@@ -162,10 +120,16 @@ void AutoPlayer::DeliverDueTaps() {
     engine::Input::Queue({InputEvent::Type::PointerMove, next.screenPoint});
     if (!next.moveOnly) {
         engine::Input::Queue({InputEvent::Type::ButtonDown, next.screenPoint});
+        pressedInLastStep_ = true;
         releasePending_ = true;
         releasePoint_ = next.screenPoint;
     }
     plan_.pop_front();
+}
+
+int AutoPlayer::AtGameSpeed(int frames) {
+    const float speed = std::max(engine::Time::timeScale(), 1.0f);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(frames) / speed)));
 }
 
 void AutoPlayer::PlanTap(engine::Vector2 screenPoint, int delayFrames) {
@@ -186,12 +150,18 @@ bool AutoPlayer::StepSeedSelection() {
     const int wanted = std::min<int>(
         {kMaxCards, cards->maxSelectedCards, static_cast<int>(cards->cardSlots.size())});
     if (static_cast<int>(cards->SelectedCards().size()) < wanted) {
+        SeedCard* best = nullptr;
         for (const auto& card : cards->GeneratedCards()) {
-            if (card && !card->IsSelected() && card->gameObject()->activeInHierarchy()) {
-                auto* rect = card->gameObject()->GetComponent<engine::RectTransform>();
-                PlanTap(CentreOf(rect), kFramesBetweenTaps);
-                return true;
+            if (card && !card->IsSelected() && card->gameObject()->activeInHierarchy() &&
+                (best == nullptr ||
+                 Rank(AutoPlayerPlan::RoleOf(*card)) < Rank(AutoPlayerPlan::RoleOf(*best)))) {
+                best = card.Get();
             }
+        }
+        if (best != nullptr) {
+            PlanTap(CentreOf(best->gameObject()->GetComponent<engine::RectTransform>()),
+                    AtGameSpeed(kFramesBetweenTaps));
+            return true;
         }
     }
     if (cards->startGameButton && cards->startGameButton->IsInteractable()) {
@@ -203,7 +173,7 @@ bool AutoPlayer::StepSeedSelection() {
 
 void AutoPlayer::StepPlay() {
     const GameManager* game = GameManager::Instance();
-    if (game == nullptr || game->CurrentGameState() != GameState::Playing) {
+    if (!plants_ || game == nullptr || game->CurrentGameState() != GameState::Playing) {
         return;
     }
     if (!TapSunToken()) {
@@ -224,100 +194,32 @@ bool AutoPlayer::TapSunToken() {
     return false;
 }
 
+// The most urgent want whose card is in the bank: planted when the sun allows, else saved for;
+// a card still cooling down lets the next want go first.
 bool AutoPlayer::PlantSomething() {
     const CardManager* cards = CardManager::Instance();
     const ResourceManager* purse = ResourceManager::Instance();
-    if (cards == nullptr || purse == nullptr || GridManager::Instance() == nullptr) {
+    const GridManager* grid = GridManager::Instance();
+    if (cards == nullptr || purse == nullptr || grid == nullptr) {
         return false;
     }
     const int32_t sun = purse->GetResourceAmount(ResourceManager::ResourceType::Sunlight);
-    std::vector<SeedCard*> ready;
-    for (SeedCard* card : BankCards(*cards)) {
-        const PlantManager::PlantData* data = card->GetPlantData();
-        if (data != nullptr && !card->IsOnCooldown() && data->sunCost <= sun) {
-            ready.push_back(card);
+    const std::vector<SeedCard*> bank = BankCards(*cards);
+    for (const AutoPlayerPlan::Want& want : AutoPlayerPlan(*grid).Wants()) {
+        auto card = std::find_if(bank.begin(), bank.end(), [&](const SeedCard* candidate) {
+            return AutoPlayerPlan::RoleOf(*candidate) == want.role &&
+                   candidate->GetPlantData() != nullptr;
+        });
+        if (card == bank.end() || (*card)->IsOnCooldown()) {
+            continue;
         }
-    }
-    // A card the bot cannot place now waits; the first card with a cell is planted.
-    for (const SeedCard* card : ready) {
-        if (auto cell = ChooseCell(*card)) {
-            PlanPlanting(*card, *cell);
-            return true;
+        if ((*card)->GetPlantData()->sunCost > sun) {
+            return false;
         }
+        PlanPlanting(**card, want.cell);
+        return true;
     }
     return false;
-}
-
-// Economy first: sun makers fill the back column while no zombie walks a row left open;
-// shooters answer the rows with zombies, then cover the others; a mine goes in front of the
-// lead zombie when its row has no shooter.
-std::optional<GridPosition> AutoPlayer::ChooseCell(const SeedCard& card) const {
-    const GridManager& grid = *GridManager::Instance();
-    const std::vector<const BaseZombie*> zombies = LiveZombies();
-    auto shooters = [&](int row) { return CountInRow(grid, row, Has<PlantShooter>); };
-    std::vector<int> openRows;  // rows with a zombie and no shooter, the nearest zombie first
-    for (const BaseZombie* zombie : zombies) {
-        const int row = CellOf(grid, *zombie).y;
-        if (shooters(row) == 0 &&
-            std::find(openRows.begin(), openRows.end(), row) == openRows.end()) {
-            openRows.push_back(row);
-        }
-    }
-    // A zombie still walking in leaves time for a sun maker first.
-    bool nearOpenRow = false;
-    for (const BaseZombie* zombie : zombies) {
-        const GridPosition at = CellOf(grid, *zombie);
-        nearOpenRow = nearOpenRow || (shooters(at.y) == 0 && at.x < grid.columns - kWalkInColumns);
-    }
-    switch (RoleOf(card)) {
-        case Role::Shooter: {
-            for (int row : openRows) {
-                if (auto cell = FreeCellInRow(grid, row, 1, grid.columns)) {
-                    return cell;
-                }
-            }
-            for (const BaseZombie* zombie : zombies) {
-                const int row = CellOf(grid, *zombie).y;
-                if (shooters(row) < kShootersPerThreatenedRow) {
-                    if (auto cell = FreeCellInRow(grid, row, 1, grid.columns)) {
-                        return cell;
-                    }
-                }
-            }
-            for (int row = 0; row < grid.rows; ++row) {
-                if (shooters(row) == 0) {
-                    if (auto cell = FreeCellInRow(grid, row, 1, grid.columns)) {
-                        return cell;
-                    }
-                }
-            }
-            return std::nullopt;
-        }
-        case Role::SunMaker:
-            if (nearOpenRow) {
-                return std::nullopt;  // the sun goes to a shooter first
-            }
-            for (int row = 0; row < grid.rows; ++row) {
-                if (auto cell = FreeCellInRow(grid, row, 0, 1)) {
-                    return cell;
-                }
-            }
-            return std::nullopt;
-        case Role::Mine: {
-            if (zombies.empty() || shooters(CellOf(grid, *zombies.front()).y) > 0) {
-                return std::nullopt;
-            }
-            GridPosition lead = CellOf(grid, *zombies.front());
-            GridPosition front{std::min(lead.x, grid.columns) - kMineLead, lead.y};
-            if (grid.IsValidGridPosition(front) && !grid.IsCellOccupied(front)) {
-                return front;
-            }
-            return std::nullopt;
-        }
-        case Role::Other:
-            return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 // A tap on the bank card, the pointer over the cell, a tap on the cell.
@@ -329,8 +231,8 @@ void AutoPlayer::PlanPlanting(const SeedCard& card, GridPosition cell) {
         return;
     }
     PlanTap(CentreOf(rect), 0);
-    plan_.push_back({kFramesBetweenTaps, *target, true});
-    PlanTap(*target, kFramesBetweenTaps);
+    plan_.push_back({AtGameSpeed(kFramesBetweenTaps), *target, true});
+    PlanTap(*target, AtGameSpeed(kFramesBetweenTaps));
 }
 
 }  // namespace lawnkeep

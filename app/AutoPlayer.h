@@ -15,17 +15,23 @@ class SeedCard;
 // engine's input, so it pays for everything and goes through the same path as recorded input.
 class AutoPlayer {
 public:
-    // Frames between the steps of one action, so each tap lands in its own frame as a
-    // player's would and the card's flight or the drag has begun.
+    // Frames at game speed 1 between the steps of one action, so each tap lands in its own
+    // frame as a player's would and the card's flight or the drag has begun. A faster game
+    // takes fewer frames, so the bot keeps up in game time.
     static constexpr int kFramesBetweenTaps = 12;
     static constexpr int kMaxCards = 6;
+    // A player looks at the lawn a few times a second, not every frame.
+    static constexpr int kFramesBetweenLooks = 6;
 
-    // Puts the bot's step at the end of each frame; once for the run.
-    static void InstallSystem();
+    // Puts the bot's step at the end of each frame; once for the run. A bot that does not
+    // plant only picks the cards and starts the level: nobody defends.
+    static void InstallSystem(bool plants);
 
     // Decides and queues this frame's input; public so a test can step it on a small scene.
     void Step();
     void Reset();
+    // True when the last step pressed the pointer: that press is the bot's, not a player's.
+    bool PressedInLastStep() const { return pressedInLastStep_; }
 
 private:
     struct Tap {
@@ -38,13 +44,17 @@ private:
     void StepPlay();
     bool TapSunToken();
     bool PlantSomething();
-    std::optional<GridPosition> ChooseCell(const SeedCard& card) const;
+    // Frames at game speed 1 as frames at the speed now, at least one.
+    static int AtGameSpeed(int frames);
     void PlanTap(engine::Vector2 screenPoint, int delayFrames);
     void PlanPlanting(const SeedCard& card, GridPosition cell);
     void DeliverDueTaps();
 
     std::deque<Tap> plan_;
     bool releasePending_ = false;
+    int framesToLook_ = 0;
+    bool plants_ = true;
+    bool pressedInLastStep_ = false;
     engine::Vector2 releasePoint_;
 };
 

@@ -18,16 +18,27 @@ const char* const kUsage = R"(usage:
            [--until victory|defeat|SECONDS] [--unlock-all]
   lawnkeep --headless [--script FILE] [--until victory|defeat|SECONDS] [--seed N] ...
   lawnkeep --validate [--content DIR]
+  lawnkeep --balance [--levels A-B] [--seeds N] [--json FILE] [--content DIR]
   lawnkeep --screenshot FILE [--after SECONDS] ...
 
   --headless          simulate without a display, as fast as possible
   --script FILE       replay the timed input events of a JSON script
   --autoplay          let the bot play: it picks the seed cards, taps sun, cards and cells
   --monkey            random taps, drags and key presses (soak runs; the seed replays them)
+  --autoplay-idle     the bot picks the seed cards and starts, then plants nothing
+  --balance           play every level headless with the bot and without defence over
+                      seeds 1 to N, in parallel, and print a table per level
+  --levels A-B        with --balance: only levels A to B (or one level: A)
+  --seeds N           with --balance: seeds 1 to N (default 20)
+  --json FILE         with --balance: write the table as JSON too
+  --demo-after S      the title's idle demo starts after S seconds without input (a window
+                      has it after 30 s; a headless run only with this option)
   --until WHAT        end the run at victory, at defeat, or after SECONDS of frames
                       (60 frames a second, whatever the game speed; a time plays on
                       past the level's end)
   --seed N            seed of the game's random numbers (0 to 4294967295)
+  --seed-range A-B    headless with --level: the games of seeds A to B one after another,
+                      a summary line each (the balance report's games)
   --speed S           game speed, from 1 to 3
   --level N           start level N from the level menu, from 1 (without it: the title)
   --data-dir DIR      where preferences are kept; without it a headless or autoplay run
@@ -41,7 +52,8 @@ const char* const kUsage = R"(usage:
   --screenshot FILE   save a PNG of the window after --after SECONDS of frames, then exit
   --help              show this text
 exit codes: 0 victory or the time limit reached, 1 defeat (or the outcome asked for did not
-come), 2 bad arguments, content or data folder
+come), 2 bad arguments, content or data folder; --balance: 0 once every game was played, 2
+when one could not be
 )";
 
 namespace {
@@ -74,6 +86,7 @@ std::optional<float> ParseNumber(const std::string& text) {
 ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     LaunchOptions o;
     bool afterGiven = false;
+    bool balancePartGiven = false;
     using Setter = std::function<std::string(const std::string&)>;  // error or ""
     const std::map<std::string, bool*> flags = {
         {"--help", &o.help},
@@ -81,6 +94,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
         {"--validate", &o.validate},
         {"--fullscreen", &o.fullscreen},
         {"--autoplay", &o.autoplay},
+        {"--autoplay-idle", &o.autoplayIdle},
+        {"--balance", &o.balance},
         {"--monkey", &o.monkey},
         {"--unlock-all", &o.unlockAll},
     };
@@ -135,6 +150,56 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
              o.speed = *speed;
              return std::string();
          }},
+        {"--seed-range",
+         [&](const std::string& v) {
+             const size_t dash = v.find('-');
+             auto first = ParseInteger(v.substr(0, dash));
+             auto last =
+                 dash == std::string::npos ? std::nullopt : ParseInteger(v.substr(dash + 1));
+             if (!first || !last || *first < 0 || *last < *first || *last > 0xFFFFFFFFLL) {
+                 return std::string("expects seeds A-B, A no more than B");
+             }
+             o.seedRange =
+                 std::make_pair(static_cast<uint32_t>(*first), static_cast<uint32_t>(*last));
+             return std::string();
+         }},
+        {"--demo-after",
+         [&](const std::string& v) {
+             auto seconds = ParseNumber(v);
+             if (!seconds || *seconds <= 0.0f) {
+                 return std::string("expects seconds above 0");
+             }
+             o.demoAfter = *seconds;
+             return std::string();
+         }},
+        {"--json",
+         [&](const std::string& v) {
+             balancePartGiven = true;
+             return o.jsonFile = v, std::string();
+         }},
+        {"--levels",
+         [&](const std::string& v) {
+             const size_t dash = v.find('-');
+             auto first = ParseInteger(v.substr(0, dash));
+             auto last = dash == std::string::npos ? first : ParseInteger(v.substr(dash + 1));
+             if (!first || !last || *first < 1 || *last < *first || *last > 9999) {
+                 return std::string("expects levels A-B, from 1, A no more than B");
+             }
+             balancePartGiven = true;
+             o.balanceLevels =
+                 std::make_pair(static_cast<int32_t>(*first), static_cast<int32_t>(*last));
+             return std::string();
+         }},
+        {"--seeds",
+         [&](const std::string& v) {
+             auto seeds = ParseInteger(v);
+             if (!seeds || *seeds < 1 || *seeds > 10000) {
+                 return std::string("expects a number of seeds from 1 to 10000");
+             }
+             balancePartGiven = true;
+             o.balanceSeeds = static_cast<int>(*seeds);
+             return std::string();
+         }},
         {"--level",
          [&](const std::string& v) {
              auto level = ParseInteger(v);
@@ -170,10 +235,24 @@ ParseResult ParseLaunchOptions(const std::vector<std::string>& arguments) {
     if (afterGiven && o.screenshotFile.empty()) {
         return fail("--after needs --screenshot FILE");
     }
-    if (o.autoplay && !o.scriptFile.empty()) {
+    if (balancePartGiven && !o.balance) {
+        return fail("--levels, --seeds and --json go with --balance");
+    }
+    if (o.seedRange &&
+        (!o.headless || !o.level || o.seed || !o.scriptFile.empty() || !o.recordFile.empty())) {
+        return fail(
+            "--seed-range needs --headless and --level, and no --seed, --script or --record");
+    }
+    if (o.demoAfter && (o.autoplay || o.autoplayIdle || o.level)) {
+        return fail("--demo-after is for the title; leave out --autoplay and --level");
+    }
+    if (o.autoplay && o.autoplayIdle) {
+        return fail("choose --autoplay or --autoplay-idle");
+    }
+    if ((o.autoplay || o.autoplayIdle) && !o.scriptFile.empty()) {
         return fail("--autoplay plays by itself; leave out --script");
     }
-    if (o.monkey && (o.autoplay || !o.scriptFile.empty())) {
+    if (o.monkey && (o.autoplay || o.autoplayIdle || !o.scriptFile.empty())) {
         return fail("--monkey plays by itself; leave out --autoplay and --script");
     }
     if (!o.screenshotFile.empty() && o.headless) {

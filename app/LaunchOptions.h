@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lawnkeep {
@@ -17,7 +18,13 @@ struct LaunchOptions {
     bool fullscreen = false;
     bool autoplay = false;
     bool monkey = false;
-    bool unlockAll = false;  // every plant for this run, never saved
+    bool unlockAll = false;     // every plant for this run, never saved
+    bool autoplayIdle = false;  // the bot picks cards and starts, then plants nothing
+    bool balance = false;
+    std::optional<std::pair<int32_t, int32_t>> balanceLevels;  // none: every level
+    int balanceSeeds = 20;
+    std::string jsonFile;
+    std::optional<float> demoAfter;  // none: the title's default (a window only)
     std::string scriptFile;
     std::string recordFile;
     std::string screenshotFile;
@@ -25,13 +32,14 @@ struct LaunchOptions {
     Until until = Until::Outcome;
     float untilSeconds = 0.0f;
     std::optional<uint32_t> seed;
+    std::optional<std::pair<uint32_t, uint32_t>> seedRange;  // games one after another
     float speed = 1.0f;
     std::optional<int> level;  // none: the title scene
     std::string dataDir;
     std::string contentDir;
 
     // Play without a player at the controls.
-    bool SimulatesPlay() const { return headless || autoplay || monkey; }
+    bool SimulatesPlay() const { return headless || autoplay || autoplayIdle || monkey; }
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/app/support/Run.h"
 
@@ -31,13 +32,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Play(const std::string& arguments) const {
+    Outcome Play(const std::string& arguments, int level = 1) const {
         const fs::path data = dir_ / ("data-" + std::to_string(runs_++));
         fs::create_directories(data);
         const std::string command =
             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(LAWNKEEP_EXECUTABLE) +
-            "' --headless --level 1 --content '" + LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" +
-            data.string() + "' " + arguments;
+            "' --headless --level " + std::to_string(level) + " --content '" +
+            LAWNKEEP_TEST_CONTENT_DIR + "' --data-dir '" + data.string() + "' " + arguments;
         return RunCaptured(command, dir_);
     }
 
@@ -64,20 +65,27 @@ TEST_F(AutoPlayTest, WithoutTheBotTheSameLevelIsLost) {
 // It goes through the seed selection and the planting flow as a player does, and pays: the
 // planting flow's own log lines show the taps were a player's, on cards and on cells.
 TEST_F(AutoPlayTest, TheBotPlantsThroughTheCardsAndCells) {
-    const Outcome run = Play("--autoplay --until 40 --seed 1");
+    const Outcome run = Play("--autoplay --until 90 --seed 1");
     ASSERT_EQ(0, run.exitCode) << run.err;
     EXPECT_THAT(run.err, HasSubstr("开始 向阳花 的种植流程"));
     EXPECT_THAT(run.err, HasSubstr("植物 向阳花 成功放置在格子 (0, "));
-    EXPECT_THAT(run.err, HasSubstr("植物 连珠草 成功放置在格子 (1, "));
+    EXPECT_THAT(run.err, HasSubstr("植物 连珠草 成功放置在格子 ("));
+    EXPECT_THAT(run.err, HasSubstr("植物 土豆雷 成功放置在格子 ("));
 }
 
-// The bot's taps are input like any other: recorded, they replay the same game.
+// The bot's taps are input like any other: recorded, they replay the same game, the boss's
+// level with its random weaving too.
 TEST_F(AutoPlayTest, ARecordingOfTheBotReplaysTheSameGame) {
-    const std::string recording = (dir_ / "bot.json").string();
-    const Outcome played = Play("--autoplay --until victory --seed 7 --record '" + recording + "'");
-    ASSERT_EQ(0, played.exitCode) << played.out << played.err;
-    const Outcome replayed = Play("--until victory --seed 7 --script '" + recording + "'");
-    EXPECT_EQ(played.out, replayed.out);
+    for (const auto& [level, seed] : {std::pair{1, "7"}, std::pair{4, "2"}}) {
+        const std::string recording = (dir_ / "bot.json").string();
+        const Outcome played = Play(std::string("--autoplay --until victory --seed ") + seed +
+                                        " --record '" + recording + "'",
+                                    level);
+        ASSERT_EQ(0, played.exitCode) << level << "\n" << played.out << played.err;
+        const Outcome replayed = Play(
+            std::string("--until victory --seed ") + seed + " --script '" + recording + "'", level);
+        EXPECT_EQ(played.out, replayed.out) << level;
+    }
 }
 
 }  // namespace
