@@ -1,0 +1,197 @@
+// The browser build played in headless Chromium at a phone's landscape viewport with touch:
+// the title is drawn, a tap on the start button opens the level menu, and the progress the
+// game saved is still there after a reload. Prints what the page weighs and how soon its
+// first frame came; those are measurements, not pass marks.
+//   node BrowserTest.js WEB_FOLDER
+'use strict';
+const assert = require('assert/strict');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { decodePng } = require('./Png.js');
+
+const SKIP = 77;
+const CHROMIUM = process.env.LAWNKEEP_CHROMIUM || '/usr/bin/chromium';
+// A phone held sideways, in CSS pixels.
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+                isLandscape: true };
+// The game's canvas layout: a 16:9 view letterboxed into the window, UI laid out on 1920 x 1080.
+const REFERENCE = { width: 1920, height: 1080 };
+// From the title scene: the start button sits 130 units below the middle.
+const START_BUTTON = { x: 0, y: -130 };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+const webFolder = path.resolve(process.argv[2] || '');
+if (!fs.existsSync(path.join(webFolder, 'index.html'))) {
+  console.log(`skipped: no browser build in ${webFolder} (scripts/build-web makes it)`);
+  process.exit(SKIP);
+}
+let puppeteer;
+try {
+  puppeteer = require('puppeteer-core');
+} catch (error) {
+  console.error('puppeteer-core is missing: scripts/build-web installs it in build/web-deps/node');
+  process.exit(1);
+}
+
+// The build folder on the loopback interface, counting the bytes each page load fetches.
+function serve(folder) {
+  const served = { bytes: 0, files: [] };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    served.bytes += body.length;
+    served.files.push(name);
+    response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                              'Content-Length': body.length, 'Cache-Control': 'no-store' });
+    response.end(body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, served, port: server.address().port }));
+  });
+}
+
+// Where a point of the UI's reference layout, measured from the middle, lands on the page.
+function onPage(point) {
+  const scale = Math.min(PHONE.width / REFERENCE.width, PHONE.height / REFERENCE.height);
+  return { x: PHONE.width / 2 + point.x * scale, y: PHONE.height / 2 - point.y * scale };
+}
+
+async function screenshot(page) {
+  return decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+}
+
+function distinctColours(picture, step) {
+  const colours = new Set();
+  for (let y = 0; y < picture.height; y += step) {
+    for (let x = 0; x < picture.width; x += step) colours.add(picture.pixel(x, y).join(','));
+  }
+  return colours.size;
+}
+
+function differingShare(a, b, step) {
+  let differing = 0, total = 0;
+  for (let y = 0; y < a.height; y += step) {
+    for (let x = 0; x < a.width; x += step) {
+      const p = a.pixel(x, y), q = b.pixel(x, y);
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 30) ++differing;
+      ++total;
+    }
+  }
+  return differing / total;
+}
+
+// The saves as the page's IndexedDB holds them, not the game's in-memory copy.
+function storedSaves(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(null); return; }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/prefs.json');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => resolve(get.result && get.result.contents
+        ? new TextDecoder().decode(get.result.contents) : null);
+    };
+  }));
+}
+
+// Opens the page (or reloads it) and waits for the game's first frame.
+async function load(page, url, served, log) {
+  served.bytes = 0;
+  served.files = [];
+  log.length = 0;
+  const started = Date.now();
+  await (page.url() === url ? page.reload({ waitUntil: 'load' }) : page.goto(url, { waitUntil: 'load' }));
+  await page.waitForFunction(() => window.lawnkeepFirstFrameAt !== undefined, { timeout: 30000 });
+  const firstFrame = await page.evaluate(() => window.lawnkeepFirstFrameAt);
+  // A few frames more, so the title has been drawn, not only the first clear.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  return { firstFrame, wall: Date.now() - started };
+}
+
+async function waitForLog(log, text, timeout) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    if (log.some((line) => line.includes(text))) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.fail(`the page never logged "${text}"; it logged:\n${log.join('\n')}`);
+}
+
+async function main() {
+  const { server, served, port } = await serve(webFolder);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lawnkeep-web-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  const log = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(PHONE);
+    page.on('console', (message) => log.push(message.text()));
+    page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+    const url = `http://127.0.0.1:${port}/`;
+
+    // The title: the game's picture fills the view, not a loading cover or a blank canvas.
+    const first = await load(page, url, served, log);
+    console.log(`measured: ${(served.bytes / 1e6).toFixed(2)} MB transferred ` +
+                `(${served.files.join(', ')}); first frame ${first.firstFrame.toFixed(0)} ms after navigation`);
+    assert.ok(served.files.includes('/index.data'), `the content was not fetched: ${served.files}`);
+    const title = await screenshot(page);
+    assert.ok(distinctColours(title, 8) > 20, 'the title looks blank');
+    const button = onPage(START_BUTTON);
+    const [r, g, b] = title.pixel(PHONE.width / 2, 10);
+    assert.ok(r + g + b > 60, `the view's top edge is dark (${r}, ${g}, ${b}): no title drawn`);
+    assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
+    assert.equal(await page.$eval('#rotate', (e) => getComputedStyle(e).display), 'none');
+    assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                           Module.SDL2.audioContext.state), 'suspended',
+                 'sound must wait for a gesture');
+
+    // A tap on the start button opens the level menu, and the first touch starts the sound.
+    await page.touchscreen.tap(button.x, button.y);
+    await waitForLog(log, '游戏状态变更为: LevelSelect', 5000);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const menu = await screenshot(page);
+    assert.ok(differingShare(title, menu, 8) > 0.05, 'the level menu looks like the title');
+    assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
+
+    // The game saved on the way; the copy in IndexedDB comes back after a reload.
+    const saved = await storedSaves(page);
+    assert.ok(saved, 'nothing reached IndexedDB');
+    const before = JSON.parse(saved);
+    await load(page, url, served, log);
+    const readBack = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/prefs.json')));
+    assert.deepEqual(JSON.parse(readBack), before, 'the reloaded game sees other saves');
+    console.log(`saved progress kept across the reload: ${saved.replace(/\s+/g, ' ').slice(0, 200)}`);
+
+    // Held upright, the page asks to turn the phone.
+    await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+    assert.equal(await page.$eval('#rotate', (e) => getComputedStyle(e).display), 'flex');
+  } catch (error) {
+    console.error(`page log:\n${log.join('\n')}`);
+    throw error;
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().then(() => console.log('passed'), (error) => {
+  console.error(error);
+  process.exit(1);
+});
