@@ -16,10 +16,15 @@ const CHROMIUM = process.env.LAWNKEEP_CHROMIUM || '/usr/bin/chromium';
 // A phone held sideways, in CSS pixels.
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
                 isLandscape: true };
-// The game's canvas layout: a 16:9 view letterboxed into the window, UI laid out on 1920 x 1080.
-const REFERENCE = { width: 1920, height: 1080 };
-// From the title scene: the start button sits 130 units below the middle.
-const START_BUTTON = { x: 0, y: -130 };
+// Where the buttons are on that phone: the game letterboxes a 16:9 view into the page
+// (75 pixels of bars each side) and lays its UI out on it.
+const TAP = {
+  titleStart: { x: 422, y: 242 },
+  levelOne: { x: 147, y: 160 },
+  randomSeeds: { x: 421, y: 317 },
+  seedsStart: { x: 550, y: 317 },
+};
+const FIRST_SUN = 50;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream' };
 
@@ -58,12 +63,6 @@ function serve(folder) {
   });
 }
 
-// Where a point of the UI's reference layout, measured from the middle, lands on the page.
-function onPage(point) {
-  const scale = Math.min(PHONE.width / REFERENCE.width, PHONE.height / REFERENCE.height);
-  return { x: PHONE.width / 2 + point.x * scale, y: PHONE.height / 2 - point.y * scale };
-}
-
 async function screenshot(page) {
   return decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
 }
@@ -88,23 +87,39 @@ function differingShare(a, b, step) {
   return differing / total;
 }
 
-// The saves as the page's IndexedDB holds them, not the game's in-memory copy.
+// The saves as the page's IndexedDB holds them, not the game's in-memory copy. Never creates
+// the database and always closes it: an open connection would block the game's own opening.
 function storedSaves(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
+    open.onupgradeneeded = () => open.transaction.abort();
+    open.onerror = () => resolve(null);
     open.onsuccess = () => {
       const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) { resolve(null); return; }
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
       const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/prefs.json');
-      get.onerror = () => reject(get.error);
-      get.onsuccess = () => resolve(get.result && get.result.contents
-        ? new TextDecoder().decode(get.result.contents) : null);
+      get.onerror = () => { db.close(); reject(get.error); };
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      };
     };
   }));
 }
 
-// Opens the page (or reloads it) and waits for the game's first frame.
+// The sun balance in IndexedDB once it satisfies the wish.
+async function waitForSavedSun(page, wish, timeout) {
+  const until = Date.now() + timeout;
+  let amount;
+  while (Date.now() < until) {
+    const saved = await storedSaves(page);
+    amount = saved ? JSON.parse(saved).int?.Resource_Sunlight : undefined;
+    if (amount !== undefined && wish(amount)) return amount;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  assert.fail(`the saved sun balance stayed at ${amount}`);
+}
+
 async function load(page, url, served, log) {
   served.bytes = 0;
   served.files = [];
@@ -152,31 +167,41 @@ async function main() {
     assert.ok(served.files.includes('/index.data'), `the content was not fetched: ${served.files}`);
     const title = await screenshot(page);
     assert.ok(distinctColours(title, 8) > 20, 'the title looks blank');
-    const button = onPage(START_BUTTON);
     const [r, g, b] = title.pixel(PHONE.width / 2, 10);
     assert.ok(r + g + b > 60, `the view's top edge is dark (${r}, ${g}, ${b}): no title drawn`);
     assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
     assert.equal(await page.$eval('#rotate', (e) => getComputedStyle(e).display), 'none');
-    assert.equal(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-                                           Module.SDL2.audioContext.state), 'suspended',
-                 'sound must wait for a gesture');
+    // Headless Chromium lets sound start without a gesture; a phone does not. Hold it as a
+    // phone would, so the tap below has to start it.
+    assert.ok(await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                        Module.SDL2.audioContext.suspend().then(() => true)),
+              'the game opened no sound');
 
     // A tap on the start button opens the level menu, and the first touch starts the sound.
-    await page.touchscreen.tap(button.x, button.y);
+    await page.touchscreen.tap(TAP.titleStart.x, TAP.titleStart.y);
     await waitForLog(log, '游戏状态变更为: LevelSelect', 5000);
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const menu = await screenshot(page);
     assert.ok(differingShare(title, menu, 8) > 0.05, 'the level menu looks like the title');
     assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'running');
 
-    // The game saved on the way; the copy in IndexedDB comes back after a reload.
-    const saved = await storedSaves(page);
-    assert.ok(saved, 'nothing reached IndexedDB');
-    const before = JSON.parse(saved);
+    // Level 1 drops sun that flies to the counter by itself; the balance is saved as it grows
+    // and each save is copied to IndexedDB.
+    await page.touchscreen.tap(TAP.levelOne.x, TAP.levelOne.y);
+    await waitForLog(log, '关卡加载完成', 5000);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await page.touchscreen.tap(TAP.randomSeeds.x, TAP.randomSeeds.y);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.touchscreen.tap(TAP.seedsStart.x, TAP.seedsStart.y);
+    const sun = await waitForSavedSun(page, (amount) => amount > FIRST_SUN, 30000);
+
+    // After a reload the game starts from that balance: its own first saves keep it.
     await load(page, url, served, log);
-    const readBack = await page.evaluate(() => new TextDecoder().decode(FS.readFile('/data/prefs.json')));
-    assert.deepEqual(JSON.parse(readBack), before, 'the reloaded game sees other saves');
-    console.log(`saved progress kept across the reload: ${saved.replace(/\s+/g, ' ').slice(0, 200)}`);
+    const reloaded = JSON.parse(await page.evaluate(
+      () => new TextDecoder().decode(FS.readFile('/data/prefs.json'))));
+    assert.equal(reloaded.int.Resource_Sunlight, sun, 'the reloaded game lost the sun balance');
+    await waitForSavedSun(page, (amount) => amount === sun, 5000);
+    console.log(`saved progress kept across the reload: ${sun} sun`);
 
     // Held upright, the page asks to turn the phone.
     await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
