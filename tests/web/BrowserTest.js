@@ -23,6 +23,7 @@ const TAP = {
   levelOne: { x: 147, y: 160 },
   randomSeeds: { x: 421, y: 317 },
   seedsStart: { x: 550, y: 317 },
+  titleQuit: { x: 422, y: 310 },
 };
 const FIRST_SUN = 50;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -169,6 +170,8 @@ async function main() {
     assert.ok(distinctColours(title, 8) > 20, 'the title looks blank');
     const [r, g, b] = title.pixel(PHONE.width / 2, 10);
     assert.ok(r + g + b > 60, `the view's top edge is dark (${r}, ${g}, ${b}): no title drawn`);
+    // The loading cover followed the download to its end and made way for the game.
+    assert.equal(await page.$eval('#fill', (e) => e.style.width), '100%');
     assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
     assert.equal(await page.$eval('#rotate', (e) => getComputedStyle(e).display), 'none');
     // Headless Chromium lets sound start without a gesture; a phone does not. Hold it as a
@@ -202,6 +205,11 @@ async function main() {
     assert.equal(reloaded.int.Resource_Sunlight, sun, 'the reloaded game lost the sun balance');
     await waitForSavedSun(page, (amount) => amount === sun, 5000);
     console.log(`saved progress kept across the reload: ${sun} sun`);
+
+    // The title's quit button ends the game; the page says so instead of freezing.
+    await page.touchscreen.tap(TAP.titleQuit.x, TAP.titleQuit.y);
+    await page.waitForFunction(
+      () => getComputedStyle(document.getElementById('stopped')).display === 'flex', { timeout: 5000 });
 
     // Held upright, the page asks to turn the phone.
     await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
