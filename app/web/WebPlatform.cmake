@@ -2,6 +2,10 @@
 # WebAssembly into CMAKE_PREFIX_PATH by scripts/build-web, which also builds the content in a
 # desktop tree (LAWNKEEP_CONTENT_DIR).
 
+if(NOT EXISTS "${CMAKE_PREFIX_PATH}/lib/libSDL2.a")
+  message(FATAL_ERROR "No WebAssembly libraries in ${CMAKE_PREFIX_PATH}: run scripts/build-web")
+endif()
+
 # Content parsing throws inside the engine and catches there.
 add_compile_options(-fexceptions)
 # Its older standard library keeps coroutines under std::experimental, and says so each time.
