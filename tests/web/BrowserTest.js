@@ -90,22 +90,22 @@ function differingShare(a, b, step) {
 
 // The saves as the page's IndexedDB holds them, not the game's in-memory copy. Never creates
 // the database and always closes it: an open connection would block the game's own opening.
-function storedSaves(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
+function storedSaves(page, file = '/data/prefs.json') {
+  return page.evaluate((file) => new Promise((resolve, reject) => {
     const open = indexedDB.open('/data');
     open.onupgradeneeded = () => open.transaction.abort();
     open.onerror = () => resolve(null);
     open.onsuccess = () => {
       const db = open.result;
       if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/prefs.json');
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
       get.onerror = () => { db.close(); reject(get.error); };
       get.onsuccess = () => {
         db.close();
         resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
       };
     };
-  }));
+  }), file);
 }
 
 // The sun balance in IndexedDB once it satisfies the wish.
@@ -205,6 +205,22 @@ async function main() {
     assert.equal(reloaded.int.Resource_Sunlight, sun, 'the reloaded game lost the sun balance');
     await waitForSavedSun(page, (amount) => amount === sun, 5000);
     console.log(`saved progress kept across the reload: ${sun} sun`);
+
+    // Two saves within one millisecond (the clock held still) both reach IndexedDB.
+    await page.evaluate(() => new Promise((resolve) => {
+      const now = Date.now();
+      const realNow = Date.now;
+      Date.now = () => now;
+      FS.writeFile('/data/probe', 'first');
+      Module.lawnkeepSyncSaves();
+      setTimeout(() => {
+        FS.writeFile('/data/probe', 'second');
+        Module.lawnkeepSyncSaves();
+        setTimeout(() => { Date.now = realNow; resolve(); }, 500);
+      }, 500);
+    }));
+    assert.equal(await storedSaves(page, '/data/probe'), 'second');
+    await page.evaluate(() => { FS.unlink('/data/probe'); Module.lawnkeepSyncSaves(); });
 
     // The title's quit button ends the game; the page says so instead of freezing.
     await page.touchscreen.tap(TAP.titleQuit.x, TAP.titleQuit.y);
