@@ -108,6 +108,17 @@ function storedSaves(page, file = '/data/prefs.json') {
   }), file);
 }
 
+async function waitForStored(page, file, text) {
+  const until = Date.now() + 5000;
+  let stored;
+  while (Date.now() < until) {
+    stored = await storedSaves(page, file);
+    if (stored === text) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.fail(`IndexedDB holds ${JSON.stringify(stored)} for ${file}, not ${JSON.stringify(text)}`);
+}
+
 // The sun balance in IndexedDB once it satisfies the wish.
 async function waitForSavedSun(page, wish, timeout) {
   const until = Date.now() + timeout;
@@ -207,19 +218,17 @@ async function main() {
     console.log(`saved progress kept across the reload: ${sun} sun`);
 
     // Two saves within one millisecond (the clock held still) both reach IndexedDB.
-    await page.evaluate(() => new Promise((resolve) => {
+    await page.evaluate(() => {
       const now = Date.now();
-      const realNow = Date.now;
+      window.realDateNow = Date.now;
       Date.now = () => now;
       FS.writeFile('/data/probe', 'first');
       Module.lawnkeepSyncSaves();
-      setTimeout(() => {
-        FS.writeFile('/data/probe', 'second');
-        Module.lawnkeepSyncSaves();
-        setTimeout(() => { Date.now = realNow; resolve(); }, 500);
-      }, 500);
-    }));
-    assert.equal(await storedSaves(page, '/data/probe'), 'second');
+    });
+    await waitForStored(page, '/data/probe', 'first');
+    await page.evaluate(() => { FS.writeFile('/data/probe', 'second'); Module.lawnkeepSyncSaves(); });
+    await waitForStored(page, '/data/probe', 'second');
+    await page.evaluate(() => { Date.now = window.realDateNow; });
     await page.evaluate(() => { FS.unlink('/data/probe'); Module.lawnkeepSyncSaves(); });
 
     // The title's quit button ends the game; the page says so instead of freezing.
