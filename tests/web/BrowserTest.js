@@ -181,6 +181,10 @@ async function main() {
     assert.ok(distinctColours(title, 8) > 20, 'the title looks blank');
     const [r, g, b] = title.pixel(PHONE.width / 2, 10);
     assert.ok(r + g + b > 60, `the view's top edge is dark (${r}, ${g}, ${b}): no title drawn`);
+    // Letterboxed: the page is wider than 16:9, so black bars stand at both sides.
+    for (const x of [10, PHONE.width - 10]) {
+      assert.deepEqual(title.pixel(x, PHONE.height / 2), [0, 0, 0], `no bar at x ${x}`);
+    }
     // The loading cover followed the download to its end and made way for the game.
     assert.equal(await page.$eval('#fill', (e) => e.style.width), '100%');
     assert.equal(await page.$eval('#loading', (e) => getComputedStyle(e).display), 'none');
