@@ -136,13 +136,12 @@ async function load(page, url, served, log) {
   served.bytes = 0;
   served.files = [];
   log.length = 0;
-  const started = Date.now();
   await (page.url() === url ? page.reload({ waitUntil: 'load' }) : page.goto(url, { waitUntil: 'load' }));
   await page.waitForFunction(() => window.lawnkeepFirstFrameAt !== undefined, { timeout: 30000 });
   const firstFrame = await page.evaluate(() => window.lawnkeepFirstFrameAt);
   // A few frames more, so the title has been drawn, not only the first clear.
   await new Promise((resolve) => setTimeout(resolve, 1500));
-  return { firstFrame, wall: Date.now() - started };
+  return { firstFrame };
 }
 
 async function waitForLog(log, text, timeout) {
