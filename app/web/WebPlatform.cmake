@@ -8,11 +8,12 @@ endif()
 
 # Content parsing throws inside the engine and catches there.
 add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # Its older standard library keeps coroutines under std::experimental, and says so each time.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
 
-# The libraries' static builds name their targets "-static"; the engine links the plain names.
+# The image, text and sound libraries' static builds name their targets "-static" only (SDL2
+# itself adds the plain name); the engine links the plain names.
 function(lawnkeep_web_alias name)
   if(TARGET ${name}-static AND NOT TARGET ${name})
     add_library(${name} INTERFACE IMPORTED GLOBAL)
@@ -30,6 +31,6 @@ endforeach()
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
-foreach(target SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
+foreach(target SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
   lawnkeep_web_alias(${target})
 endforeach()
