@@ -19,6 +19,9 @@
 #include "app/RunLimit.h"
 #include "app/TapTarget.h"
 #include "app/TitleDemo.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebLoop.h"
+#endif
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -323,6 +326,10 @@ int App::RunWindowed() {
         return kExitBadInput;
     }
     engine::Audio::Open();
+#ifdef __EMSCRIPTEN__
+    WebLoop::Run(
+        std::make_unique<RunLimit>(options_.until, options_.untilSeconds, false, *summary_));
+#endif
     RunLimit limit(options_.until, options_.untilSeconds, false, *summary_);
     DesktopLoop loop(limit, DesktopLoop::DisplayRefreshRate());
     loop.Run();

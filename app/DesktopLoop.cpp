@@ -33,6 +33,15 @@ double DesktopLoop::Seconds(uint64_t counter) {
 
 bool DesktopLoop::Frame() {
     const uint64_t frameStart = SDL_GetPerformanceCounter();
+    if (!Advance()) {
+        return false;
+    }
+    RestUntilNextFrame(frameStart);
+    return true;
+}
+
+bool DesktopLoop::Advance() {
+    const uint64_t frameStart = SDL_GetPerformanceCounter();
     engine::WindowRequests requests = engine::SdlEventPump::Poll();
     if (requests.quit || engine::Application::quitRequested()) {
         return false;
@@ -58,7 +67,6 @@ bool DesktopLoop::Frame() {
         }
     }
     engine::Graphics::Render();
-    RestUntilNextFrame(frameStart);
     return true;
 }
 

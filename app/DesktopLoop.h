@@ -23,6 +23,8 @@ public:
 
     // False once the window was closed or the run reached its end.
     bool Frame();
+    // A frame without the rest after it, for a host that calls once per display refresh.
+    bool Advance();
     void Run() {
         while (Frame()) {
         }

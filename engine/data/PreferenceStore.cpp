@@ -396,6 +396,9 @@ bool PreferenceStore::Save() {
     if (!SyncFolder(folder)) {
         Log::Warning("PreferenceStore: could not sync {0}", folder.string());
     }
+    if (afterSave_) {
+        afterSave_();
+    }
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     // The file, empty for a memory-only store.
     const std::filesystem::path& path() const { return path_; }
 
+    // Runs after each save that reached the file: a browser copies the file to its own
+    // persistent storage then.
+    void SetAfterSave(std::function<void()> hook) { afterSave_ = std::move(hook); }
+
     // Tests: runs between the synced temporary file and the rename.
     void SetBeforeRenameForTesting(std::function<void()> hook) { beforeRename_ = std::move(hook); }
 
@@ -74,6 +78,7 @@ private:
     std::filesystem::path path_;
     std::map<std::string, Value, std::less<>> values_;
     std::function<void()> beforeRename_;
+    std::function<void()> afterSave_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "ContentFolder.h"
 #include "engine/core/Log.h"
@@ -234,6 +235,31 @@ TEST_F(PreferenceStoreTest, AFailedSaveLeavesTheOldFileAndSaysSo) {
     LogCapture log;
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+// The hook is how a browser keeps its copy: it must see the new file, and only saves that
+// wrote one.
+TEST_F(PreferenceStoreTest, TheAfterSaveHookRunsOnceTheFileHoldsTheNewValues) {
+    PreferenceStore prefs(Dir());
+    std::vector<std::string> seen;
+    prefs.SetAfterSave([&] { seen.push_back(ReadFile(File())); });
+    prefs.SetInt("Level_Unlocked_2", 1);
+    ASSERT_TRUE(prefs.Save());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("Level_Unlocked_2"), std::string::npos);
+
+    fs::create_directories(folder_.base());
+    std::ofstream(folder_.base() / "blocker") << "a file where the folder should be";
+    PreferenceStore blocked(folder_.base() / "blocker");
+    PreferenceStore memoryOnly;
+    int calls = 0;
+    blocked.SetAfterSave([&] { ++calls; });
+    memoryOnly.SetAfterSave([&] { ++calls; });
+    blocked.SetInt("a", 1);
+    LogCapture log;
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_TRUE(memoryOnly.Save());
+    EXPECT_EQ(calls, 0);
 }
 
 // The writer dies after the new content is synced to the temporary file but before the
