@@ -76,11 +76,13 @@ int RunChild(const std::vector<std::string>& arguments, const fs::path& out, con
 
 // The cores this process may use (a taskset narrows them), at least one.
 unsigned Cores() {
+#ifndef __EMSCRIPTEN__  // the browser's libc has no affinity
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
         return std::max(1, CPU_COUNT(&set));
     }
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

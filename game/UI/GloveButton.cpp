@@ -8,6 +8,7 @@
 #include "game/Managers/PlantDuplicator.h"
 #include "game/Managers/PlantManager.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/BulletAbsorberPlant.h"
 #include "game/Plants/PlantShooter.h"
 #include "game/UI/ShovelButton.h"
 #include "game/UI/ToolCursor.h"
@@ -331,6 +332,11 @@ void GloveButton::ResetPlantShooterState(GridPosition cell) {
     for (PlantShooter* shooter : plant->GetComponentsInChildren<PlantShooter>(true)) {
         shooter->SetAttackingState(false);
         shooter->ForceDetectZombies();
+    }
+    // An absorber starts a fresh absorbing phase where it now stands.
+    if (plant->GetComponent<BulletAbsorberPlant>() != nullptr) {
+        plant->SetActive(false);
+        plant->SetActive(true);
     }
     if (auto* base = plant->GetComponent<BasePlant>()) {
         base->SetEnabled(false);

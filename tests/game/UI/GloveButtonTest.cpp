@@ -10,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Plants/BasePlant.h"
+#include "game/Plants/BulletAbsorberPlant.h"
 #include "game/Plants/PlantShooter.h"
 #include "tests/game/support/ToolsWorldTest.h"
 
@@ -137,6 +138,19 @@ TEST_F(GloveButtonTest, PuttingDownOnAFreeCellOfAnotherRowMovesThePlantFreeOfCha
     EXPECT_THAT(log.Messages(LogLevel::Info),
                 ::testing::IsSupersetOf({"已将植物从 (2, 2) 移动到 (5, 4)",
                                          "已重置植物 Pea(Clone) 的状态", "园艺手套已停用"}));
+}
+
+TEST_F(GloveButtonTest, AMovedAbsorberStartsAFreshAbsorbingPhaseWhereItNowStands) {
+    auto* absorber = pea->AddComponent<BulletAbsorberPlant>();
+    absorber->absorbTime = 0.1f;
+    absorber->releaseDelay = 100.0f;
+    engine::FrameLoop::Run(30);
+    ASSERT_TRUE(absorber->IsOnCooldown());
+
+    PickUpPea();
+    TapCell({5, 4});
+    EXPECT_TRUE(absorber->IsAbsorbing());
+    EXPECT_FALSE(absorber->IsOnCooldown());
 }
 
 TEST_F(GloveButtonTest, PuttingBackOnItsOwnCellIsAllowed) {
