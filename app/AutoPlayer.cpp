@@ -12,12 +12,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/UI/FertilizerButton.h"
 #include "game/UI/SeedCard.h"
 
 namespace lawnkeep {
@@ -72,6 +74,19 @@ std::vector<SeedCard*> BankCards(const CardManager& cards) {
         }
     }
     return bank;
+}
+
+// Above, right, below or left: the cells the fertilizer may copy into.
+bool HasFreeNeighbour(const GridManager& grid, GridPosition cell) {
+    for (const GridPosition step :
+         {GridPosition{0, 1}, GridPosition{1, 0}, GridPosition{0, -1}, GridPosition{-1, 0}}) {
+        const GridPosition next{cell.x + step.x, cell.y + step.y};
+        if (next.x >= 0 && next.x < grid.columns && next.y >= 0 && next.y < grid.rows &&
+            !grid.IsCellOccupied(next)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -176,9 +191,46 @@ void AutoPlayer::StepPlay() {
     if (!plants_ || game == nullptr || game->CurrentGameState() != GameState::Playing) {
         return;
     }
-    if (!TapSunToken()) {
+    if (!TapSunToken() && !UseFertilizer()) {
         PlantSomething();
     }
+}
+
+// A ready fertilizer copies a sun maker, else a shooter, that has a free cell beside it: a
+// plant for nothing. The copy goes where the tool puts it; the bot only taps the button and
+// the plant.
+bool AutoPlayer::UseFertilizer() {
+    FertilizerButton* fertilizer = FertilizerButton::Instance();
+    const GridManager* grid = GridManager::Instance();
+    if (fertilizer == nullptr || grid == nullptr || fertilizer->IsOnCooldown() ||
+        fertilizer->IsFertilizerActive()) {
+        return false;
+    }
+    const auto* button = fertilizer->GetComponent<engine::Button>();
+    auto* rect = fertilizer->GetComponent<engine::RectTransform>();
+    if (button == nullptr || rect == nullptr || !button->IsInteractable()) {
+        return false;
+    }
+    for (const AutoPlayerPlan::Role role :
+         {AutoPlayerPlan::Role::SunMaker, AutoPlayerPlan::Role::Shooter}) {
+        for (int row = 0; row < grid->rows; ++row) {
+            for (int column = 0; column < grid->columns; ++column) {
+                const GridPosition cell{column, row};
+                if (AutoPlayerPlan::RoleOf(grid->GetPlantAt(cell)) != role ||
+                    !HasFreeNeighbour(*grid, cell)) {
+                    continue;
+                }
+                auto target = ScreenPointOf(grid->GridToWorldPosition(cell));
+                if (!target) {
+                    return false;
+                }
+                PlanTap(CentreOf(rect), 0);
+                PlanTap(*target, AtGameSpeed(kFramesBetweenTaps));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool AutoPlayer::TapSunToken() {

@@ -43,6 +43,7 @@ private:
     bool StepSeedSelection();
     void StepPlay();
     bool TapSunToken();
+    bool UseFertilizer();
     bool PlantSomething();
     // Frames at game speed 1 as frames at the speed now, at least one.
     static int AtGameSpeed(int frames);

@@ -54,6 +54,13 @@ TEST_F(AutoPlayTest, TheBotWinsTheFirstLevel) {
     }
 }
 
+// The fertilizer is a tool like the cards: the bot taps it, then a plant with room beside it.
+TEST_F(AutoPlayTest, TheBotCopiesAPlantWithTheFertilizerWhenItIsReady) {
+    const Outcome run = Play("--autoplay --until victory --seed 1");
+    EXPECT_THAT(run.err, HasSubstr("肥料已激活"));
+    EXPECT_THAT(run.err, HasSubstr("肥料进入冷却状态"));
+}
+
 // What wins is the bot's play: the same level and seed, started with one card and nothing
 // planted, is lost at the house.
 TEST_F(AutoPlayTest, WithoutTheBotTheSameLevelIsLost) {
