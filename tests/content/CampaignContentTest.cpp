@@ -117,6 +117,27 @@ TEST_F(CampaignContentTest, ALevelThatBringsANewKindHasDialogue) {
     }
 }
 
+// The level after a reward tells the player what the new plant does, by its name.
+TEST_F(CampaignContentTest, TheLevelAfterARewardIntroducesTheNewPlant) {
+    std::map<std::string, std::string> names;
+    for (const PlantDataSO* plant : store->LoadAll<PlantDataSO>("config/plantconfig")) {
+        names[plant->plantId] = plant->plantName;
+    }
+    const std::vector<LevelConfigSO*> levels = Levels();
+    for (size_t i = 1; i < levels.size(); ++i) {
+        const std::string& reward = levels[i - 1]->unlockedPlantId;
+        if (reward.empty()) {
+            continue;
+        }
+        const std::string& name = names[reward];
+        const auto& lines = levels[i]->dialogues;
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const auto& line) { return line.content.find(name) != std::string::npos; }))
+            << "level " << levels[i]->levelIndex << " says nothing of " << name;
+    }
+}
+
 TEST_F(CampaignContentTest, EveryLineHasASpeakerATextAndItsPortraitLoads) {
     for (const LevelConfigSO* level : Levels()) {
         EXPECT_EQ(level->hasDialogue, !level->dialogues.empty()) << level->levelIndex;
