@@ -1,8 +1,8 @@
 
+#include "game/GameTypes.h"
 #include "game/Collectibles/Sunlight.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
-#include "game/GameTypes.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/DialogueManager.h"
