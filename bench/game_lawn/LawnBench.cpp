@@ -197,11 +197,11 @@ private:
     int64_t eatingChecks_ = 0;
 };
 
-// Whole frames of the full lawn: 45 shooters firing, zombies walking in and eating, and peas
-// flying and hitting. Items are zombies, so the sweep shows how the cost per zombie grows.
-void BM_LawnFrame(benchmark::State& state) {
+// Frames of the fight on a lawn planted so, after a warm-up; items are zombies.
+void MeasureLawn(benchmark::State& state, Planting planting) {
     Lawn lawn;
-    if (!lawn.Build(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    if (!lawn.Build(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                    planting)) {
         return;
     }
     for (int i = 0; i < kWarmupFrames; ++i) {
@@ -210,6 +210,12 @@ void BM_LawnFrame(benchmark::State& state) {
     lawnkeep::bench::MeasureFrames(
         state, state.range(0), [&lawn] { lawn.Frame(); }, "ns_per_zombie");
     lawn.Report(state);
+}
+
+// Whole frames of the full lawn: 45 shooters firing, zombies walking in and eating, and peas
+// flying and hitting. Items are zombies, so the sweep shows how the cost per zombie grows.
+void BM_LawnFrame(benchmark::State& state) {
+    MeasureLawn(state, Planting::Shooters);
 }
 BENCHMARK(BM_LawnFrame)
     ->ArgNames({"zombies", "bullets"})
@@ -225,17 +231,7 @@ BENCHMARK(BM_LawnFrame)
 // The full wave against the area plants: 45 electric plants zapping every zombie in reach and 45
 // absorbers catching the peas and sending them on, 500 zombies and 1,000 peas.
 void BM_LawnFrameElectricAndAbsorbers(benchmark::State& state) {
-    Lawn lawn;
-    if (!lawn.Build(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                    Planting::ElectricAndAbsorbers)) {
-        return;
-    }
-    for (int i = 0; i < kWarmupFrames; ++i) {
-        lawn.Frame();
-    }
-    lawnkeep::bench::MeasureFrames(
-        state, state.range(0), [&lawn] { lawn.Frame(); }, "ns_per_zombie");
-    lawn.Report(state);
+    MeasureLawn(state, Planting::ElectricAndAbsorbers);
 }
 BENCHMARK(BM_LawnFrameElectricAndAbsorbers)
     ->ArgNames({"zombies", "bullets"})
