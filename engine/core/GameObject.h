@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -68,7 +69,7 @@ public:
             return const_cast<Transform*>(&transform_);
         }
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !match->IsDestroyed()) {
+            if (auto* match = ComponentCast<T>(component.get()); match && !match->IsDestroyed()) {
                 return match;
             }
         }
@@ -77,7 +78,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : components_) {
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !match->IsDestroyed()) {
+            if (auto* match = ComponentCast<T>(component.get()); match && !match->IsDestroyed()) {
                 out.push_back(match);
             }
         }

@@ -76,7 +76,7 @@ void Walk(GameObject& object, const Canvas* batch, UiDrawState state,
     }
     Apply(object, state);
     for (const auto& component : object.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        auto* graphic = ComponentCast<Graphic>(component.get());
         if (graphic != nullptr && graphic->isActiveAndEnabled()) {
             out.push_back({graphic, state});
         }
