@@ -37,8 +37,8 @@ void ShowSprite(engine::GameObject& target, const std::string& sprite) {
 
 }  // namespace
 
-void RegisterContentTypes(bool svgSources) {
-    engine::RegisterRenderAssets(svgSources);
+void RegisterContentTypes(bool checking) {
+    engine::RegisterRenderAssets(checking);
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();

@@ -1,7 +1,6 @@
 #include "engine/audio/AudioClipLoader.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioFileInfo.h"
@@ -15,8 +14,15 @@ std::unique_ptr<AudioClip> AudioClipLoader::Load(const std::filesystem::path& fi
         Log::Error("Audio: cannot open {0}", file.string());
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole file: start-up reads every clip, and byte by byte is slow.
+    std::vector<uint8_t> bytes;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
     const std::optional<float> length = AudioFileInfo::Length(bytes);
     if (!length) {
         Log::Error("Audio: {0} is not a PCM WAV or Ogg Vorbis file", file.string());
