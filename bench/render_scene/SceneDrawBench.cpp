@@ -12,6 +12,7 @@
 #include "engine/data/AssetStore.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
@@ -135,6 +136,16 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
     }
     lawnkeep::bench::MeasureFrames(
         state, 1, [] { engine::Graphics::Render(); }, "s_per_frame");
+    // What the frame asks of the renderer: turned quads cost the software renderer most.
+    engine::DrawList list;
+    engine::Frame frame;
+    engine::Graphics::BuildFrame(list, frame);
+    int turned = 0;
+    for (const engine::DrawCommand& command : list.commands()) {
+        turned += command.angle != 0.0f || command.flipX || command.flipY ? 1 : 0;
+    }
+    state.counters["quads"] = static_cast<double>(list.commands().size());
+    state.counters["turned_quads"] = turned;
     FrameLoop::Reset();
     engine::Graphics::Shutdown();
     engine::AssetStore::Shutdown();

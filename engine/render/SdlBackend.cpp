@@ -65,6 +65,10 @@ bool SdlBackend::Open(const WindowSettings& settings) {
         Close();
         return false;
     }
+    if (SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        copies_ = std::make_unique<SoftwareCopies>(renderer_);
+    }
     fullscreen_ = settings.fullscreen;
     openBackend = this;
     Texture::SetReleaseListener(&SdlBackend::ReleaseFromAny);
@@ -77,6 +81,7 @@ void SdlBackend::Close() {
         SDL_DestroyTexture(upload.texture);
     }
     uploads_.clear();
+    copies_.reset();
     if (openBackend == this) {
         openBackend = nullptr;
         Texture::SetReleaseListener(nullptr);
@@ -124,6 +129,9 @@ void SdlBackend::ReleaseFromAny(uint64_t textureId) {
 }
 
 void SdlBackend::Release(uint64_t textureId) {
+    if (copies_) {
+        copies_->Release(textureId);
+    }
     for (bool silhouette : {false, true}) {
         auto found = uploads_.find(UploadKey(textureId, silhouette));
         if (found != uploads_.end()) {
@@ -182,6 +190,14 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
+    SDL_FRect where;
+    if (SDL_Texture* ready = copies_ ? copies_->Find(command, outputHeight_, where) : nullptr) {
+        SDL_SetTextureBlendMode(ready, blend);
+        SDL_SetTextureColorMod(ready, r, g, b);
+        SDL_SetTextureAlphaMod(ready, a);
+        SDL_RenderCopyF(renderer_, ready, nullptr, &where);
+        return;
+    }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
     if (texture == nullptr) {
         return;
@@ -216,6 +232,9 @@ void SdlBackend::Draw(const Frame& frame) {
         for (const struct DrawCommand& command : frame.drawList->commands()) {
             DrawCommand(command);
         }
+    }
+    if (copies_) {
+        copies_->EndFrame();
     }
 }
 
