@@ -6,9 +6,9 @@
 
 #include "app/ContentTypes.h"
 #include "app/LevelLauncher.h"
-#include "bench/support/FrameMeasure.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectQuery.h"
 #include "engine/data/AssetStore.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -17,6 +17,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "game/Managers/GridManager.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Zombies/BaseZombie.h"
 
 namespace {
@@ -61,8 +62,9 @@ bool OpenLevel() {
 
 // Every cell planted, cycling through the shipped plants.
 bool PlantLawn(engine::AssetStore& store) {
+    // No mines: an exploding lawn is another benchmark.
     const char* kinds[] = {"Prefabs/Plants/Shooter", "Prefabs/Plants/Sunflower",
-                           "Prefabs/Plants/PotatoMine", "Prefabs/Plants/Healer"};
+                           "Prefabs/Plants/Shooter", "Prefabs/Plants/Healer"};
     lawnkeep::GridManager* grid = lawnkeep::GridManager::Instance();
     if (grid == nullptr) {
         return false;
@@ -82,7 +84,7 @@ bool PlantLawn(engine::AssetStore& store) {
     return true;
 }
 
-// Walkers of the three armour kinds spread over the lanes, too tough to fall while posing.
+// Walkers of the three armour kinds spread over the lanes, too tough to fall or lose armour.
 bool SendZombies(engine::AssetStore& store) {
     const char* kinds[] = {"Prefabs/Zombies/NormalZombie", "Prefabs/Zombies/ConeZombie",
                            "Prefabs/Zombies/bucketZombie"};
@@ -92,33 +94,42 @@ bool SendZombies(engine::AssetStore& store) {
         if (prefab == nullptr) {
             return false;
         }
-        prefab->GetComponent<lawnkeep::BaseZombie>()->hitPoints = 1 << 30;
-        const engine::Vector2 cell = grid->GridToWorldPosition({i % 9, (i / 9) % grid->rows});
+        auto* zombie = prefab->GetComponent<lawnkeep::BaseZombie>();
+        zombie->hitPoints = 1 << 30;
+        zombie->armorHitPoints = 1 << 30;
+        // The right half of the lawn, where the peas meet them.
+        const engine::Vector2 cell = grid->GridToWorldPosition({4 + i % 5, (i / 5) % grid->rows});
         const float stagger = 0.1f * static_cast<float>(i % 7);
         GameObject::Instantiate(*prefab, {cell.x + stagger, cell.y, 0.0f});
     }
     return true;
 }
 
-// Peas in flight along every lane, over the plants and the walkers.
-bool FireBullets(engine::AssetStore& store) {
+// Peas in flight along every lane towards the walkers, topped up to kBullets as they land.
+bool TopUpBullets(engine::AssetStore& store) {
     const GameObject* pea = store.Load<GameObject>("Prefabs/Projectiles/Pea");
     lawnkeep::GridManager* grid = lawnkeep::GridManager::Instance();
     if (pea == nullptr) {
         return false;
     }
-    for (int i = 0; i < kBullets; ++i) {
-        const engine::Vector2 cell = grid->GridToWorldPosition({i % 9, i % grid->rows});
-        const float along = 0.37f * static_cast<float>(i % 3);
+    static int fired = 0;
+    for (size_t flying = engine::FindObjectsOfType<lawnkeep::Projectile>().size();
+         flying < kBullets; ++flying, ++fired) {
+        // Fired from the left half, so they fly a while before they land.
+        const engine::Vector2 cell = grid->GridToWorldPosition({fired % 4, fired % grid->rows});
+        const float along = 0.37f * static_cast<float>(fired % 3);
         GameObject::Instantiate(*pea, {cell.x + along, cell.y + 0.6f, 0.0f});
     }
     return true;
 }
 
-// One frame of the heaviest fight drawn by SDL's software renderer into a 1280 x 720 window:
-// the day lawn, 45 plants, 100 zombies, 300 peas and the HUD, each iteration the whole picture
-// from sorting to the finished back buffer.
+// The heaviest fight drawn by SDL's software renderer into a 1280 x 720 window: the day lawn,
+// 45 plants, 100 zombies, 300 peas and the HUD; each iteration the whole picture from sorting to
+// the finished back buffer. Moving (argument 1), the game steps between frames, untimed, as in
+// play: limbs swing and particles fade, so most quads differ from the frame before. Still
+// (argument 0), the same frame is drawn again and again.
 void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
+    const bool moving = state.range(0) != 0;
     FrameLoop::Reset();
     if (!OpenLevel()) {
         state.SkipWithError("the level cannot be opened in a window");
@@ -130,13 +141,23 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
         return;
     }
     FrameLoop::Run(kPoseFrames);
-    if (!FireBullets(store)) {
+    if (!TopUpBullets(store)) {
         state.SkipWithError("no pea in the content");
         return;
     }
-    lawnkeep::bench::MeasureFrames(
-        state, 1, [] { engine::Graphics::Render(); }, "s_per_frame");
-    // What the frame asks of the renderer: turned quads cost the software renderer most.
+    for (int i = 0; i < kPoseFrames; ++i) {
+        engine::Graphics::Render();
+    }
+    for (auto _ : state) {
+        if (moving) {
+            state.PauseTiming();
+            FrameLoop::Step();
+            TopUpBullets(store);
+            state.ResumeTiming();
+        }
+        engine::Graphics::Render();
+    }
+    // What the last frame asked of the renderer: turned quads cost the software renderer most.
     engine::DrawList list;
     engine::Frame frame;
     engine::Graphics::BuildFrame(list, frame);
@@ -150,7 +171,7 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
     engine::Graphics::Shutdown();
     engine::AssetStore::Shutdown();
 }
-BENCHMARK(BM_DrawnFrameHeavyLawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrameHeavyLawn)->ArgName("moving")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

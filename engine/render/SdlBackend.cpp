@@ -51,6 +51,10 @@ bool SdlBackend::Open(const WindowSettings& settings) {
         Close();
         return false;
     }
+    if (settings.softwareRenderer) {
+        // Software frames go straight to the window, not through a GPU (or emulated GPU) texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     Uint32 rendererFlags = settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0;
     if (settings.vsync) {
         rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
@@ -190,12 +194,8 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
-    SDL_FRect where;
-    if (SDL_Texture* ready = copies_ ? copies_->Find(command, outputHeight_, where) : nullptr) {
-        SDL_SetTextureBlendMode(ready, blend);
-        SDL_SetTextureColorMod(ready, r, g, b);
-        SDL_SetTextureAlphaMod(ready, a);
-        SDL_RenderCopyF(renderer_, ready, nullptr, &where);
+    if (SoftwareCopies::Found ready; copies_ && copies_->Find(command, outputHeight_, ready)) {
+        DrawCopy(ready, command, dest);
         return;
     }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
@@ -212,6 +212,40 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, -command.angle, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+// A plain draw blits the coded copy onto the window after what the renderer has queued; any
+// other goes through the renderer. Both cut the position to whole pixels the same way.
+void SdlBackend::DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
+                          const SDL_FRect& dest) {
+    const Uint8 r = ToByte(command.color.r);
+    const Uint8 g = ToByte(command.color.g);
+    const Uint8 b = ToByte(command.color.b);
+    const Uint8 a = ToByte(command.color.a);
+    const bool additive = command.blend == BlendMode::Additive;
+    const bool plain = !additive && (r & g & b & a) == 255 && !ready.turn;
+    SDL_Surface* screen =
+        plain && ready.surface != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+    if (screen != nullptr) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect at{static_cast<int>(ready.x), static_cast<int>(ready.y), ready.width,
+                    ready.height};
+        SDL_BlitSurface(ready.surface, nullptr, screen, &at);
+        return;
+    }
+    SDL_FRect where{ready.x, ready.y, static_cast<float>(ready.width),
+                    static_cast<float>(ready.height)};
+    SDL_SetTextureBlendMode(ready.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(ready.texture, r, g, b);
+    SDL_SetTextureAlphaMod(ready.texture, a);
+    if (!ready.turn) {
+        SDL_RenderCopyF(renderer_, ready.texture, nullptr, &where);
+        return;
+    }
+    SDL_FPoint centre{command.pivot.x, command.dest.height - command.pivot.y};
+    int flip = (command.flipX ? SDL_FLIP_HORIZONTAL : 0) | (command.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, ready.texture, nullptr, &dest, -command.angle, &centre,
                       static_cast<SDL_RendererFlip>(flip));
 }
 

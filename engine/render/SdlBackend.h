@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -42,6 +43,8 @@ private:
     };
     SDL_Texture* Resolve(const Texture& texture, bool silhouette);
     void DrawCommand(const struct DrawCommand& command);
+    void DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
+                  const SDL_FRect& dest);
     void Release(uint64_t textureId);
     static void ReleaseFromAny(uint64_t textureId);
     void Close();

@@ -87,11 +87,18 @@ Uint32 Sample(const SDL_Surface* from, double u, double v, bool nearest) {
 
 SoftwareCopies::~SoftwareCopies() {
     for (auto& [key, copy] : copies_) {
-        SDL_DestroyTexture(copy.texture);
+        Free(copy);
     }
 }
 
-SDL_Texture* SoftwareCopies::Find(const DrawCommand& command, int outputHeight, SDL_FRect& where) {
+void SoftwareCopies::Free(Copy& copy) {
+    SDL_DestroyTexture(copy.texture);
+    SDL_FreeSurface(copy.surface);
+    copy.texture = nullptr;
+    copy.surface = nullptr;
+}
+
+bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& found) {
     const Texture& picture = *command.texture;
     const Rect& s = command.source;
     // The renderer draws at whole pixels, the size cut down as here.
@@ -105,34 +112,60 @@ SDL_Texture* SoftwareCopies::Find(const DrawCommand& command, int outputHeight, 
     const bool resized = width != picture.width() || height != picture.height();
     if (!whole || (!turned && !resized) || width <= 0 || height <= 0 || width > kMaxSide ||
         height > kMaxSide) {
-        return nullptr;
+        return false;
     }
     const float pivotX = command.pivot.x;
     const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
-    const Key key{picture.id(),
-                  command.silhouette,
-                  width,
-                  height,
-                  turned ? halfDegrees : 0,
-                  turned ? static_cast<int>(std::lround(pivotX * 4.0f)) : 0,
-                  turned ? static_cast<int>(std::lround(pivotY * 4.0f)) : 0,
-                  (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0)};
-    Copy& copy = copies_[key];
+    const float top = static_cast<float>(outputHeight) - command.dest.yMax();
+    const int flips = (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0);
+    if (turned) {
+        const Key key{picture.id(),
+                      command.silhouette,
+                      width,
+                      height,
+                      halfDegrees,
+                      static_cast<int>(std::lround(pivotX * 4.0f)),
+                      static_cast<int>(std::lround(pivotY * 4.0f)),
+                      flips};
+        if (const Copy* copy = Lookup(command, key)) {
+            found = {copy->texture,
+                     copy->surface,
+                     std::round(command.dest.x + pivotX) + static_cast<float>(copy->left),
+                     std::round(top + pivotY) + static_cast<float>(copy->top),
+                     copy->width,
+                     copy->height,
+                     false};
+            return true;
+        }
+    }
+    const Copy* upright =
+        resized ? Lookup(command, Key{picture.id(), command.silhouette, width, height, 0, 0, 0, 0})
+                : nullptr;
+    if (upright == nullptr) {
+        return false;
+    }
+    found = {upright->texture, upright->surface, command.dest.x, top, width, height, turned};
+    return true;
+}
+
+const SoftwareCopies::Copy* SoftwareCopies::Lookup(const DrawCommand& command, const Key& key) {
+    auto made = copies_.find(key);
+    if (made == copies_.end()) {
+        if (askedBefore_.count(key) == 0) {
+            asked_.insert(key);
+            return nullptr;
+        }
+        made = copies_.emplace(key, Copy{}).first;
+    }
+    Copy& copy = made->second;
     copy.lastFrame = frame_;
-    if ((copy.texture == nullptr || copy.version != picture.version()) &&
+    if ((copy.texture == nullptr || copy.version != command.texture->version()) &&
         !Make(command, key, copy)) {
-        copies_.erase(key);
+        Free(copy);
+        copies_.erase(made);
         return nullptr;
     }
-    const float top = static_cast<float>(outputHeight) - command.dest.yMax();
-    if (!turned) {
-        where = {command.dest.x, top, static_cast<float>(width), static_cast<float>(height)};
-    } else {
-        where = {std::round(command.dest.x + pivotX) + static_cast<float>(copy.left),
-                 std::round(top + pivotY) + static_cast<float>(copy.top),
-                 static_cast<float>(copy.width), static_cast<float>(copy.height)};
-    }
-    return copy.texture;
+    return &copy;
 }
 
 // Flipped first, then turned clockwise on screen about the pivot, as the renderer does it.
@@ -188,28 +221,30 @@ bool SoftwareCopies::Make(const DrawCommand& command, const Key& key, Copy& copy
         }
         SDL_FreeSurface(sized);
     }
-    if (copy.texture != nullptr) {
-        SDL_DestroyTexture(copy.texture);
-    }
+    Free(copy);
     copy.texture =
         SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, result->w, result->h);
     if (copy.texture != nullptr) {
         SDL_UpdateTexture(copy.texture, nullptr, result->pixels, result->pitch);
     }
+    SDL_SetSurfaceBlendMode(result, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(result, 1);
+    copy.surface = result;
     copy.width = result->w;
     copy.height = result->h;
     copy.version = command.texture->version();
-    SDL_FreeSurface(result);
     return copy.texture != nullptr;
 }
 
 void SoftwareCopies::EndFrame() {
+    askedBefore_.swap(asked_);
+    asked_.clear();
     if (++frame_ % kFramesKeptUnused != 0) {
         return;
     }
     for (auto it = copies_.begin(); it != copies_.end();) {
         if (it->second.lastFrame + kFramesKeptUnused < frame_) {
-            SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = copies_.erase(it);
         } else {
             ++it;
@@ -220,7 +255,7 @@ void SoftwareCopies::EndFrame() {
 void SoftwareCopies::Release(uint64_t textureId) {
     auto it = copies_.lower_bound(Key{textureId, false, 0, 0, 0, 0, 0, 0});
     while (it != copies_.end() && std::get<0>(it->first) == textureId) {
-        SDL_DestroyTexture(it->second.texture);
+        Free(it->second);
         it = copies_.erase(it);
     }
 }

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <tuple>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
-struct SDL_FRect;
 
 namespace engine {
 
@@ -15,18 +16,32 @@ class Texture;
 
 // Pictures made ready for SDL's software renderer, which would otherwise resample and turn a
 // texture on every draw: each one as it is drawn (at its drawn size, turned to the nearest
-// half degree, flipped) is made once and then copied pixel for pixel. Copies not drawn for two
-// seconds are let go, so a tween passing through many sizes leaves nothing behind.
+// half degree, flipped) is made once and then copied pixel for pixel. Only what is drawn the
+// same way two frames running gets a copy: a limb that swings, a particle that grows, is drawn
+// from its copy at the drawn size and turned by the renderer. Copies not drawn for two seconds
+// are let go. A copy is
+// also kept as a run-length coded surface, which a plain draw (no tint, no fade, alpha blend)
+// blits straight onto the window: the fastest way SDL has to draw a picture with holes.
 class SoftwareCopies {
 public:
+    struct Found {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
+        float x = 0.0f;  // screen pixels from the top-left corner
+        float y = 0.0f;
+        int width = 0;
+        int height = 0;
+        bool turn = false;  // the renderer still turns and flips it as the quad says
+    };
+
     explicit SoftwareCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SoftwareCopies();
     SoftwareCopies(const SoftwareCopies&) = delete;
     SoftwareCopies& operator=(const SoftwareCopies&) = delete;
 
-    // The copy that draws the quad at `where` (screen pixels, y down, `outputHeight` tall);
-    // null when the quad is drawn as it is.
-    SDL_Texture* Find(const DrawCommand& command, int outputHeight, SDL_FRect& where);
+    // The copy that draws the quad, and where (on a screen `outputHeight` tall); false when the
+    // quad is drawn as it is.
+    bool Find(const DrawCommand& command, int outputHeight, Found& found);
     void EndFrame();
     void Release(uint64_t textureId);
 
@@ -35,18 +50,25 @@ private:
     using Key = std::tuple<uint64_t, bool, int, int, int, int, int, int>;
     struct Copy {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;
         uint32_t version = 0;
         uint64_t lastFrame = 0;
         int left = 0;  // offset of the copy's top-left corner from the pivot, in pixels
         int top = 0;
         int width = 0;
         int height = 0;
+        bool turn = false;  // the renderer still turns and flips it as the quad says
     };
+    // The copy made for the key, once the key was asked for in the frame before too.
+    const Copy* Lookup(const DrawCommand& command, const Key& key);
     bool Make(const DrawCommand& command, const Key& key, Copy& copy) const;
+    static void Free(Copy& copy);
 
     SDL_Renderer* renderer_;
     uint64_t frame_ = 0;
     std::map<Key, Copy> copies_;
+    std::set<Key> askedBefore_;  // asked for in the frame before, without a copy
+    std::set<Key> asked_;        // the same, this frame
 };
 
 }  // namespace engine
