@@ -88,7 +88,7 @@ bool App::SetUp() {
     if (options_.autoplay) {
         AutoPlayer::InstallSystem();
     }
-    RegisterContentTypes(options_.validate);
+    RegisterContentTypes(options_.validate, !options_.headless);
 
     contentRoot_ = FindContentRoot();
     if (!contentRoot_ && !options_.contentDir.empty()) {

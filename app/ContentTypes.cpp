@@ -37,8 +37,9 @@ void ShowSprite(engine::GameObject& target, const std::string& sprite) {
 
 }  // namespace
 
-void RegisterContentTypes(bool checking) {
-    engine::RegisterRenderAssets(checking);
+void RegisterContentTypes(bool checking, bool drawing) {
+    engine::RegisterRenderAssets(checking,
+                                 drawing ? engine::Decode::Now : engine::Decode::OnFirstUse);
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();

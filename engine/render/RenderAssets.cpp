@@ -9,12 +9,12 @@
 
 namespace engine {
 
-void RegisterRenderAssets(bool checking) {
+void RegisterRenderAssets(bool checking, Decode pictures) {
     std::vector<std::string> extensions = {".png"};
     if (checking) {
         extensions.push_back(".svg");  // SDL_image reads SVG at its own width and height
     }
-    const Decode when = checking ? Decode::Now : Decode::OnFirstUse;
+    const Decode when = checking ? Decode::Now : pictures;
     AssetStore::RegisterLoader<Texture>(
         "Texture", extensions, [when](ReadContext& context) -> std::unique_ptr<Texture> {
             std::string error;

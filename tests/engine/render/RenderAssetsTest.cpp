@@ -74,6 +74,7 @@ TEST_F(RenderAssetsTest, ABrokenPngIsOneErrorNamingTheFile) {
 }
 
 // A sound PNG header over a body cut short: a run finds out when it draws, a check at once.
+// A run that draws decodes its pictures as they load.
 TEST_F(RenderAssetsTest, AContentCheckDecodesEveryPictureAsItLoads) {
     std::string cut;
     {
@@ -87,6 +88,13 @@ TEST_F(RenderAssetsTest, AContentCheckDecodesEveryPictureAsItLoads) {
         ASSERT_NE(nullptr, texture);
         EXPECT_FALSE(texture->decoded());
         EXPECT_EQ(40, texture->width());
+    }
+    engine::RegisterRenderAssets(false, engine::Decode::Now);
+    {
+        AssetStore drawing(root_);
+        const engine::Texture* texture = drawing.Load<engine::Texture>("art/Pea");
+        ASSERT_NE(nullptr, texture);
+        EXPECT_TRUE(texture->decoded()) << "a window decodes while it starts";
     }
     engine::RegisterRenderAssets(true);
     AssetStore checked(root_);
