@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +39,13 @@ double SummaryValue(const std::string& out, const std::string& key) {
     return at == std::string::npos ? 0.0 : std::stod(out.substr(at + key.size() + 2));
 }
 
-// Runs the game with the arguments and waits for it; the wall time, and its stdout in `out`.
-double RunGame(const Scratch& scratch, std::vector<std::string> arguments, std::string& out) {
+struct Run {
+    double seconds = 0.0;
+    double peakMegabytes = 0.0;  // the most resident memory the process had
+};
+
+// Runs the game with the arguments and waits for it; its stdout in `out`.
+Run RunGame(const Scratch& scratch, std::vector<std::string> arguments, std::string& out) {
     const fs::path outFile = scratch.dir / "out.txt";
     arguments.insert(arguments.begin(), LAWNKEEP_EXECUTABLE);
     std::vector<char*> argv;
@@ -54,14 +61,16 @@ double RunGame(const Scratch& scratch, std::vector<std::string> arguments, std::
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
+    rusage usage{};
     if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-        waitpid(child, &status, 0);
+        wait4(child, &status, 0, &usage);
     }
     const auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&files);
     std::ifstream in(outFile);
     out.assign(std::istreambuf_iterator<char>(in), {});
-    return std::chrono::duration<double>(end - start).count();
+    return {std::chrono::duration<double>(end - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 std::vector<std::string> Headless(const Scratch& scratch, std::vector<std::string> more) {
@@ -78,12 +87,15 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
     std::string out;
     double wall = 0.0;
     double played = 0.0;
+    double peak = 0.0;
     for (auto _ : state) {
-        const double seconds = RunGame(scratch, arguments, out);
-        state.SetIterationTime(seconds);
-        wall += seconds;
+        const Run run = RunGame(scratch, arguments, out);
+        state.SetIterationTime(run.seconds);
+        wall += run.seconds;
         played += SummaryValue(out, "time");
+        peak = std::max(peak, run.peakMegabytes);
     }
+    state.counters["peak_rss_MB"] = peak;
     if (realTimeFactor) {
         if (played <= 0.0) {
             state.SkipWithError("the run printed no summary");
@@ -141,5 +153,19 @@ BENCHMARK(BM_HeadlessThousandZombies)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A window under SDL's software renderer playing level 1 with the bot for 60 s of game time,
+// as fast as it goes, then saving a picture: the memory a windowed game holds in play.
+void BM_WindowedPlayMemory(benchmark::State& state) {
+    Scratch scratch;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Measure(state,
+            {"--content", LAWNKEEP_BENCH_CONTENT_DIR, "--data-dir", (scratch.dir / "data").string(),
+             "--level", "1", "--autoplay", "--seed", "1", "--screenshot",
+             (scratch.dir / "shot.png").string(), "--after", "60"},
+            false);
+}
+BENCHMARK(BM_WindowedPlayMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
