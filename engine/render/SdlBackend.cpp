@@ -21,6 +21,12 @@ uint64_t UploadKey(uint64_t textureId, bool silhouette) {
     return textureId * 2 + (silhouette ? 1 : 0);
 }
 
+// Software frames go straight to the window, not through a GPU (or emulated GPU) texture,
+// which costs a copy of every frame and, without a GPU, a GL driver's memory.
+void SoftwareFramesToWindow() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
@@ -51,9 +57,10 @@ bool SdlBackend::Open(const WindowSettings& settings) {
         Close();
         return false;
     }
-    if (settings.softwareRenderer) {
-        // Software frames go straight to the window, not through a GPU (or emulated GPU) texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (settings.softwareRenderer ||
+        (driver != nullptr && SDL_strcasecmp(driver, "software") == 0)) {
+        SoftwareFramesToWindow();
     }
     Uint32 rendererFlags = settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0;
     if (settings.vsync) {
@@ -62,6 +69,7 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
     if (renderer_ == nullptr && !settings.softwareRenderer) {
         Log::Warning("Window: no accelerated renderer ({0}); drawing in software", SDL_GetError());
+        SoftwareFramesToWindow();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {

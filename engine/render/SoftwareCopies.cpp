@@ -107,7 +107,8 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
     const bool whole = s.x == 0.0f && s.y == 0.0f &&
                        s.width == static_cast<float>(picture.width()) &&
                        s.height == static_cast<float>(picture.height());
-    const int halfDegrees = static_cast<int>(std::lround(-command.angle * 2.0f)) % 720;
+    // Whole degrees: a swinging limb goes through a few dozen of them, over and over.
+    const int halfDegrees = static_cast<int>(std::lround(-command.angle)) % 360 * 2;
     const bool turned = halfDegrees != 0 || command.flipX || command.flipY;
     const bool resized = width != picture.width() || height != picture.height();
     if (!whole || (!turned && !resized) || width <= 0 || height <= 0 || width > kMaxSide ||
@@ -118,7 +119,13 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
     const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
     const float top = static_cast<float>(outputHeight) - command.dest.yMax();
     const int flips = (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0);
-    if (turned) {
+    // A picture whose size holds still is turned from its copies at once; one that grows or
+    // shrinks (a particle, a tween) is turned by the renderer.
+    const Copy* upright =
+        resized ? Lookup(command, Key{picture.id(), command.silhouette, width, height, 0, 0, 0, 0},
+                         false)
+                : nullptr;
+    if (turned && (upright != nullptr || !resized)) {
         const Key key{picture.id(),
                       command.silhouette,
                       width,
@@ -127,7 +134,7 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
                       static_cast<int>(std::lround(pivotX * 4.0f)),
                       static_cast<int>(std::lround(pivotY * 4.0f)),
                       flips};
-        if (const Copy* copy = Lookup(command, key)) {
+        if (const Copy* copy = Lookup(command, key, true)) {
             found = {copy->texture,
                      copy->surface,
                      std::round(command.dest.x + pivotX) + static_cast<float>(copy->left),
@@ -138,9 +145,6 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
             return true;
         }
     }
-    const Copy* upright =
-        resized ? Lookup(command, Key{picture.id(), command.silhouette, width, height, 0, 0, 0, 0})
-                : nullptr;
     if (upright == nullptr) {
         return false;
     }
@@ -148,10 +152,11 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
     return true;
 }
 
-const SoftwareCopies::Copy* SoftwareCopies::Lookup(const DrawCommand& command, const Key& key) {
+const SoftwareCopies::Copy* SoftwareCopies::Lookup(const DrawCommand& command, const Key& key,
+                                                   bool atOnce) {
     auto made = copies_.find(key);
     if (made == copies_.end()) {
-        if (askedBefore_.count(key) == 0) {
+        if (!atOnce && askedBefore_.count(key) == 0) {
             asked_.insert(key);
             return nullptr;
         }

@@ -16,10 +16,10 @@ class Texture;
 
 // Pictures made ready for SDL's software renderer, which would otherwise resample and turn a
 // texture on every draw: each one as it is drawn (at its drawn size, turned to the nearest
-// half degree, flipped) is made once and then copied pixel for pixel. Only what is drawn the
-// same way two frames running gets a copy: a limb that swings, a particle that grows, is drawn
-// from its copy at the drawn size and turned by the renderer. Copies not drawn for two seconds
-// are let go. A copy is
+// degree, flipped) is made once and then copied pixel for pixel. A size gets a copy once it is
+// drawn two frames running, and its turned copies follow at once: a swinging limb keeps going
+// through the same few dozen angles, while a particle that grows, or a tween, is drawn by the
+// renderer. Copies not drawn for two seconds are let go. A copy is
 // also kept as a run-length coded surface, which a plain draw (no tint, no fade, alpha blend)
 // blits straight onto the window: the fastest way SDL has to draw a picture with holes.
 class SoftwareCopies {
@@ -59,8 +59,8 @@ private:
         int height = 0;
         bool turn = false;  // the renderer still turns and flips it as the quad says
     };
-    // The copy made for the key, once the key was asked for in the frame before too.
-    const Copy* Lookup(const DrawCommand& command, const Key& key);
+    // The copy made for the key: at once, or once the key was asked for in the frame before.
+    const Copy* Lookup(const DrawCommand& command, const Key& key, bool atOnce);
     bool Make(const DrawCommand& command, const Key& key, Copy& copy) const;
     static void Free(Copy& copy);
 
