@@ -147,6 +147,15 @@ TEST_F(ScreenshotTest, GlowAddsItsColourOverTheSpriteAndVanishesAtZero) {
 }
 
 // The square's left half red, its right half green.
+// The picture after `frames` drawn frames: the first sight of a quad is drawn by the renderer
+// itself, later ones from the copies the software backend makes of what it keeps drawing.
+bool ShotAfterFrames(const fs::path& file, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        Graphics::Render();
+    }
+    return Graphics::RenderScreenshot(file.string());
+}
+
 std::shared_ptr<engine::Texture> HalvedSquare() {
     auto texture = engine::Texture::Create(8, 8);
     for (int y = 0; y < 8; ++y) {
@@ -173,19 +182,22 @@ TEST_F(ScreenshotTest, ATurnedOrFlippedSpriteShowsItsSidesWhereTheyTurnedTo) {
         {30.0f, false, red, green, {}, {}},
     };
     const fs::path file = dir_ / "turned.png";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.degrees << (c.flipX ? " flipped" : ""));
-        renderer_->transform()->SetRotation(c.degrees);
-        renderer_->SetFlipX(c.flipX);
-        ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
-        Picture picture(file);
-        ASSERT_TRUE(picture.loaded());
-        const bool sideways = c.above.r + c.above.g > 0;
-        ExpectColour(sideways ? c.above : c.left,
-                     sideways ? picture.At(160, 110) : picture.At(150, 120));
-        ExpectColour(sideways ? c.below : c.right,
-                     sideways ? picture.At(160, 130) : picture.At(170, 120));
-        ExpectColour({0, 0, 255}, picture.At(160, 120 - 30));  // nothing beyond the square
+    for (int frames : {0, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.degrees << (c.flipX ? " flipped" : "")
+                                              << " after " << frames << " frames");
+            renderer_->transform()->SetRotation(c.degrees);
+            renderer_->SetFlipX(c.flipX);
+            ASSERT_TRUE(ShotAfterFrames(file, frames));
+            Picture picture(file);
+            ASSERT_TRUE(picture.loaded());
+            const bool sideways = c.above.r + c.above.g > 0;
+            ExpectColour(sideways ? c.above : c.left,
+                         sideways ? picture.At(160, 110) : picture.At(150, 120));
+            ExpectColour(sideways ? c.below : c.right,
+                         sideways ? picture.At(160, 130) : picture.At(170, 120));
+            ExpectColour({0, 0, 255}, picture.At(160, 120 - 30));  // nothing beyond the square
+        }
     }
 }
 
@@ -196,7 +208,7 @@ TEST_F(ScreenshotTest, APictureChangedAfterItWasDrawnIsDrawnChanged) {
     for (float degrees : {0.0f, 45.0f}) {
         SCOPED_TRACE(degrees);
         renderer_->transform()->SetRotation(degrees);
-        ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
         ExpectColour({255, 0, 0}, Picture(file).At(160 - 6, 120));
         for (int x = 0; x < 8; ++x) {
             for (int y = 0; y < 8; ++y) {
@@ -204,7 +216,7 @@ TEST_F(ScreenshotTest, APictureChangedAfterItWasDrawnIsDrawnChanged) {
             }
         }
         texture->Apply();
-        ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
         ExpectColour({255, 255, 255}, Picture(file).At(160 - 6, 120));
         ExpectColour({255, 255, 255}, Picture(file).At(160 + 6, 120));
         texture = HalvedSquare();
@@ -218,7 +230,7 @@ TEST_F(ScreenshotTest, AHalfSeeThroughSpriteBlendsOverTheBackgroundTurnedOrNot) 
     for (float degrees : {0.0f, 30.0f}) {
         SCOPED_TRACE(degrees);
         renderer_->transform()->SetRotation(degrees);
-        ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
         ExpectColour({128, 0, 127}, Picture(file).At(160, 120));
     }
 }
