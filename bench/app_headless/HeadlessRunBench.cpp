@@ -154,18 +154,18 @@ BENCHMARK(BM_HeadlessThousandZombies)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// A window under SDL's software renderer playing level 1 with the bot for 60 s of game time,
-// as fast as it goes, then saving a picture: the memory a windowed game holds in play.
+// A window under SDL's software renderer with the bot playing level 1 at speed 3 for 30 s of
+// frames, drawing every frame: the memory a windowed game holds in play.
 void BM_WindowedPlayMemory(benchmark::State& state) {
     Scratch scratch;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     Measure(state,
             {"--content", LAWNKEEP_BENCH_CONTENT_DIR, "--data-dir", (scratch.dir / "data").string(),
-             "--level", "1", "--autoplay", "--seed", "1", "--screenshot",
-             (scratch.dir / "shot.png").string(), "--after", "60"},
+             "--level", "1", "--autoplay", "--seed", "1", "--speed", "3", "--until", "30"},
             false);
 }
-BENCHMARK(BM_WindowedPlayMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WindowedPlayMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
