@@ -43,7 +43,9 @@ void RegisterContentTypes(bool checking, bool drawing) {
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
+    // Without a window nothing is heard: a clip's length is all the game asks of it.
+    engine::RegisterAudioTypes(checking || drawing ? engine::Sound::Kept
+                                                   : engine::Sound::LengthOnly);
     engine::RegisterUiTypes();
     RegisterGameTypes();
     engine::AnimationSpriteSetter::Install(ShowSprite);
