@@ -233,14 +233,18 @@ void SdlBackend::DrawCopy(const SoftwareCopies::Found& ready, const struct DrawC
     const Uint8 a = ToByte(command.color.a);
     const bool additive = command.blend == BlendMode::Additive;
     const bool plain = !additive && (r & g & b & a) == 255 && !ready.turn;
-    SDL_Surface* screen =
-        plain && ready.surface != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+    SDL_Surface* screen = ready.turn ? nullptr : SDL_GetWindowSurface(window_);
     if (screen != nullptr) {
         SDL_RenderFlush(renderer_);
-        SDL_Rect at{static_cast<int>(ready.x), static_cast<int>(ready.y), ready.width,
-                    ready.height};
-        SDL_BlitSurface(ready.surface, nullptr, screen, &at);
-        return;
+        if (plain && ready.surface != nullptr) {
+            SDL_Rect at{static_cast<int>(ready.x), static_cast<int>(ready.y), ready.width,
+                        ready.height};
+            SDL_BlitSurface(ready.surface, nullptr, screen, &at);
+            return;
+        }
+        if (SoftwareCopies::BlendOnto(ready, screen, r, g, b, a, additive)) {
+            return;
+        }
     }
     SDL_FRect where{ready.x, ready.y, static_cast<float>(ready.width),
                     static_cast<float>(ready.height)};

@@ -96,6 +96,48 @@ void SoftwareCopies::Free(Copy& copy) {
     SDL_FreeSurface(copy.surface);
     copy.texture = nullptr;
     copy.surface = nullptr;
+    copy.pixels.clear();
+}
+
+bool SoftwareCopies::BlendOnto(const Found& found, SDL_Surface* screen, uint8_t r, uint8_t g,
+                               uint8_t b, uint8_t a, bool additive) {
+    const Uint32 format = screen->format->format;
+    if ((format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) ||
+        found.pixels == nullptr || SDL_MUSTLOCK(screen)) {
+        return false;
+    }
+    const int x0 = static_cast<int>(found.x);
+    const int y0 = static_cast<int>(found.y);
+    const int left = std::max(0, -x0);
+    const int right = std::min(found.width, screen->w - x0);
+    const int first = std::max(0, -y0);
+    const int last = std::min(found.height, screen->h - y0);
+    const Uint32 tint[3] = {r, g, b};
+    for (int row = first; row < last; ++row) {
+        const uint32_t* from = found.pixels + static_cast<ptrdiff_t>(row) * found.width;
+        auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(screen->pixels) +
+                                             static_cast<ptrdiff_t>(y0 + row) * screen->pitch) +
+                   x0;
+        for (int column = left; column < right; ++column) {
+            const Uint32 source = from[column];
+            const Uint32 alpha = ((source >> 24) * a + 127) / 255;
+            if (alpha == 0) {
+                continue;
+            }
+            Uint32 out = to[column] & 0xFF000000u;
+            for (int channel = 0; channel < 3; ++channel) {
+                const int shift = 16 - 8 * channel;
+                const Uint32 colour = (((source >> shift) & 0xFF) * tint[channel] + 127) / 255;
+                const Uint32 under = (to[column] >> shift) & 0xFF;
+                const Uint32 mixed =
+                    additive ? std::min<Uint32>(255, under + (colour * alpha + 127) / 255)
+                             : (colour * alpha + under * (255 - alpha) + 127) / 255;
+                out |= mixed << shift;
+            }
+            to[column] = out;
+        }
+    }
+    return true;
 }
 
 bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& found) {
@@ -137,6 +179,7 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
         if (const Copy* copy = Lookup(command, key, true)) {
             found = {copy->texture,
                      copy->surface,
+                     copy->pixels.data(),
                      std::round(command.dest.x + pivotX) + static_cast<float>(copy->left),
                      std::round(top + pivotY) + static_cast<float>(copy->top),
                      copy->width,
@@ -148,7 +191,14 @@ bool SoftwareCopies::Find(const DrawCommand& command, int outputHeight, Found& f
     if (upright == nullptr) {
         return false;
     }
-    found = {upright->texture, upright->surface, command.dest.x, top, width, height, turned};
+    found = {upright->texture,
+             upright->surface,
+             upright->pixels.data(),
+             command.dest.x,
+             top,
+             width,
+             height,
+             turned};
     return true;
 }
 
@@ -233,6 +283,13 @@ bool SoftwareCopies::Make(const DrawCommand& command, const Key& key, Copy& copy
         SDL_UpdateTexture(copy.texture, nullptr, result->pixels, result->pitch);
     }
     SDL_SetSurfaceBlendMode(result, SDL_BLENDMODE_BLEND);
+    copy.pixels.resize(static_cast<size_t>(result->w) * static_cast<size_t>(result->h));
+    for (int row = 0; row < result->h; ++row) {
+        const auto* from = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(result->pixels) + static_cast<size_t>(row) * result->pitch);
+        std::copy(from, from + result->w,
+                  copy.pixels.begin() + static_cast<ptrdiff_t>(row) * result->w);
+    }
     SDL_SetSurfaceRLE(result, 1);
     copy.surface = result;
     copy.width = result->w;

@@ -104,6 +104,15 @@ protected:
     fs::path dir_;
 };
 
+// The picture after `frames` drawn frames: the first sight of a quad is drawn by the renderer
+// itself, later ones from the copies the software backend makes of what it keeps drawing.
+bool ShotAfterFrames(const fs::path& file, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        Graphics::Render();
+    }
+    return Graphics::RenderScreenshot(file.string());
+}
+
 TEST_F(ScreenshotTest, APictureOfTheWindowShowsTheSpriteOnTheViewBetweenBars) {
     fs::path file = dir_ / "frame.png";
     ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
@@ -133,29 +142,23 @@ TEST_F(ScreenshotTest, GlowAddsItsColourOverTheSpriteAndVanishesAtZero) {
     renderer_->SetMaterial(glow);
     fs::path file = dir_ / "glow.png";
 
-    glow->SetFloat("_GlowIntensity", 0.0f);
-    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
-    ExpectColour({255, 0, 0}, Picture(file).At(160, 120));
+    for (int frames : {0, 2}) {
+        SCOPED_TRACE(frames);
+        glow->SetFloat("_GlowIntensity", 0.0f);
+        ASSERT_TRUE(ShotAfterFrames(file, frames));
+        ExpectColour({255, 0, 0}, Picture(file).At(160, 120));
 
-    glow->SetFloat("_GlowIntensity", 4.0f);
-    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
-    ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
-    // The square ends 18 pixels left of the centre; its rim of the glow colour runs 2.4
-    // pixels beyond, and nothing further.
-    ExpectColour({0, 255, 0}, Picture(file).At(160 - 19, 120));
-    ExpectColour({0, 0, 255}, Picture(file).At(160 - 22, 120));
+        glow->SetFloat("_GlowIntensity", 4.0f);
+        ASSERT_TRUE(ShotAfterFrames(file, frames));
+        ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
+        // The square ends 18 pixels left of the centre; its rim of the glow colour runs 2.4
+        // pixels beyond, and nothing further.
+        ExpectColour({0, 255, 0}, Picture(file).At(160 - 19, 120));
+        ExpectColour({0, 0, 255}, Picture(file).At(160 - 22, 120));
+    }
 }
 
 // The square's left half red, its right half green.
-// The picture after `frames` drawn frames: the first sight of a quad is drawn by the renderer
-// itself, later ones from the copies the software backend makes of what it keeps drawing.
-bool ShotAfterFrames(const fs::path& file, int frames) {
-    for (int frame = 0; frame < frames; ++frame) {
-        Graphics::Render();
-    }
-    return Graphics::RenderScreenshot(file.string());
-}
-
 std::shared_ptr<engine::Texture> HalvedSquare() {
     auto texture = engine::Texture::Create(8, 8);
     for (int y = 0; y < 8; ++y) {
