@@ -50,6 +50,12 @@ SDL_Surface* Sized(const Texture& texture, bool silhouette, int width, int heigh
     return sized;
 }
 
+// x / 255 rounded, for x up to 255 * 255, without a division.
+Uint32 Scale255(Uint32 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
 Uint32 Texel(const SDL_Surface* from, int x, int y) {
     if (x < 0 || y < 0 || x >= from->w || y >= from->h) {
         return 0;
@@ -120,18 +126,18 @@ bool SoftwareCopies::BlendOnto(const Found& found, SDL_Surface* screen, uint8_t 
                    x0;
         for (int column = left; column < right; ++column) {
             const Uint32 source = from[column];
-            const Uint32 alpha = ((source >> 24) * a + 127) / 255;
+            const Uint32 alpha = Scale255((source >> 24) * a);
             if (alpha == 0) {
                 continue;
             }
             Uint32 out = to[column] & 0xFF000000u;
             for (int channel = 0; channel < 3; ++channel) {
                 const int shift = 16 - 8 * channel;
-                const Uint32 colour = (((source >> shift) & 0xFF) * tint[channel] + 127) / 255;
+                const Uint32 colour = Scale255(((source >> shift) & 0xFF) * tint[channel]);
                 const Uint32 under = (to[column] >> shift) & 0xFF;
-                const Uint32 mixed =
-                    additive ? std::min<Uint32>(255, under + (colour * alpha + 127) / 255)
-                             : (colour * alpha + under * (255 - alpha) + 127) / 255;
+                const Uint32 mixed = additive
+                                         ? std::min<Uint32>(255, under + Scale255(colour * alpha))
+                                         : Scale255(colour * alpha + under * (255 - alpha));
                 out |= mixed << shift;
             }
             to[column] = out;
