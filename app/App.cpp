@@ -110,7 +110,7 @@ bool App::SetUp() {
     if (options_.autoplay || options_.autoplayIdle) {
         AutoPlayer::InstallSystem(options_.autoplay);
     }
-    RegisterContentTypes(options_.validate);
+    RegisterContentTypes(options_.validate, !options_.headless);
 
     contentRoot_ = FindContentRoot();
     if (!contentRoot_ && !options_.contentDir.empty()) {

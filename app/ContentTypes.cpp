@@ -37,12 +37,15 @@ void ShowSprite(engine::GameObject& target, const std::string& sprite) {
 
 }  // namespace
 
-void RegisterContentTypes(bool svgSources) {
-    engine::RegisterRenderAssets(svgSources);
+void RegisterContentTypes(bool checking, bool drawing) {
+    engine::RegisterRenderAssets(checking,
+                                 drawing ? engine::Decode::Now : engine::Decode::OnFirstUse);
     engine::RegisterRenderTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterAnimTypes();
-    engine::RegisterAudioTypes();
+    // Without a window nothing is heard: a clip's length is all the game asks of it.
+    engine::RegisterAudioTypes(checking || drawing ? engine::Sound::Kept
+                                                   : engine::Sound::LengthOnly);
     engine::RegisterUiTypes();
     RegisterGameTypes();
     engine::AnimationSpriteSetter::Install(ShowSprite);

@@ -1,7 +1,9 @@
 #include "engine/audio/AudioClipLoader.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioFileInfo.h"
@@ -9,18 +11,47 @@
 
 namespace engine {
 
-std::unique_ptr<AudioClip> AudioClipLoader::Load(const std::filesystem::path& file) {
+namespace {
+
+// Enough for the headers before a WAV file's samples.
+constexpr std::streamsize kStartBytes = 4096;
+
+std::vector<uint8_t> Read(std::ifstream& in, std::streamsize count) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    in.read(reinterpret_cast<char*>(bytes.data()), count);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> AudioClipLoader::Load(const std::filesystem::path& file, Sound sound) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(file, sizeError);
+    if (!in || sizeError) {
         Log::Error("Audio: cannot open {0}", file.string());
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    const std::optional<float> length = AudioFileInfo::Length(bytes);
+    const auto whole = static_cast<std::streamsize>(size);
+    std::optional<float> length;
+    std::vector<uint8_t> bytes;
+    if (sound == Sound::LengthOnly) {
+        length = AudioFileInfo::WavLengthFromStart(Read(in, std::min(whole, kStartBytes)), size);
+        in.clear();
+        in.seekg(0);
+    }
+    if (!length) {
+        // One read of the whole file: start-up reads every clip, and byte by byte is slow.
+        bytes = Read(in, whole);
+        length = AudioFileInfo::Length(bytes);
+    }
     if (!length) {
         Log::Error("Audio: {0} is not a PCM WAV or Ogg Vorbis file", file.string());
         return nullptr;
+    }
+    if (sound == Sound::LengthOnly) {
+        bytes.clear();
     }
     auto clip = std::make_unique<AudioClip>(file.stem().string(), *length, std::move(bytes));
     Audio::Prepare(*clip);

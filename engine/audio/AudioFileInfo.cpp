@@ -24,7 +24,7 @@ bool TagAt(const std::vector<uint8_t>& b, size_t at, const char* tag) {
 
 std::optional<float> AudioFileInfo::Length(const std::vector<uint8_t>& bytes) {
     if (TagAt(bytes, 0, "RIFF") && TagAt(bytes, 8, "WAVE")) {
-        return WavLength(bytes);
+        return WavLength(bytes, bytes.size());
     }
     if (TagAt(bytes, 0, "OggS")) {
         return OggVorbisLength(bytes);
@@ -32,8 +32,17 @@ std::optional<float> AudioFileInfo::Length(const std::vector<uint8_t>& bytes) {
     return std::nullopt;
 }
 
+std::optional<float> AudioFileInfo::WavLengthFromStart(const std::vector<uint8_t>& start,
+                                                       uint64_t fileSize) {
+    if (!TagAt(start, 0, "RIFF") || !TagAt(start, 8, "WAVE") || fileSize < start.size()) {
+        return std::nullopt;
+    }
+    return WavLength(start, fileSize);
+}
+
 // Walks the RIFF chunks for the byte rate ("fmt ") and the sample bytes ("data").
-std::optional<float> AudioFileInfo::WavLength(const std::vector<uint8_t>& bytes) {
+std::optional<float> AudioFileInfo::WavLength(const std::vector<uint8_t>& bytes,
+                                              uint64_t fileSize) {
     uint32_t byteRate = 0;
     std::optional<uint64_t> dataSize;
     size_t at = 12;
@@ -44,7 +53,7 @@ std::optional<float> AudioFileInfo::WavLength(const std::vector<uint8_t>& bytes)
             byteRate = Le32(bytes, body + 8);
         } else if (TagAt(bytes, at, "data")) {
             // A truncated file plays what it has.
-            dataSize = std::min<uint64_t>(size, bytes.size() - body);
+            dataSize = std::min<uint64_t>(size, fileSize - body);
         }
         at = body + size + (size & 1u);
     }

@@ -12,9 +12,13 @@ class AudioFileInfo {
 public:
     // Seconds, or nothing when the bytes are neither a PCM WAV nor an Ogg Vorbis file.
     [[nodiscard]] static std::optional<float> Length(const std::vector<uint8_t>& bytes);
+    // The same from the first bytes of a WAV file `fileSize` bytes long; nothing as well when
+    // they end before its sample bytes begin, or the file is an Ogg one (read it whole).
+    [[nodiscard]] static std::optional<float> WavLengthFromStart(const std::vector<uint8_t>& start,
+                                                                 uint64_t fileSize);
 
 private:
-    static std::optional<float> WavLength(const std::vector<uint8_t>& bytes);
+    static std::optional<float> WavLength(const std::vector<uint8_t>& bytes, uint64_t fileSize);
     static std::optional<float> OggVorbisLength(const std::vector<uint8_t>& bytes);
 };
 

@@ -61,10 +61,10 @@ void ReadOutput(AudioSource& source, const Json& value, ReadContext& context,
 
 }  // namespace
 
-void RegisterAudioTypes() {
+void RegisterAudioTypes(Sound sound) {
     AssetStore::RegisterLoader<AudioClip>(
-        "AudioClip", {".wav", ".ogg"}, [](ReadContext& context) -> std::unique_ptr<AudioClip> {
-            auto clip = AudioClipLoader::Load(context.file());
+        "AudioClip", {".wav", ".ogg"}, [sound](ReadContext& context) -> std::unique_ptr<AudioClip> {
+            auto clip = AudioClipLoader::Load(context.file(), sound);
             if (!clip) {
                 context.Error("", "not a sound this game plays (PCM WAV or Ogg Vorbis)");
             }

@@ -107,16 +107,35 @@ void AssetStore::Report(const std::string& message) {
 }
 
 std::string AssetStore::DisplayName(const fs::path& file) const {
+    fs::path relative = file.lexically_relative(root_);
+    return (relative.empty() ? file : root_ / relative).generic_string();
+}
+
+fs::path AssetStore::RealFolder(const fs::path& folder) const {
+    if (auto known = realFolders_.find(folder); known != realFolders_.end()) {
+        return known->second;
+    }
     std::error_code error;
-    fs::path relative = fs::relative(file, root_, error);
-    return ((error || relative.empty()) ? file : root_ / relative).generic_string();
+    fs::path real = fs::weakly_canonical(folder, error);
+    if (error) {
+        return {};
+    }
+    realFolders_.emplace(folder, real);
+    return real;
 }
 
 bool AssetStore::InsideRoot(const fs::path& file) const {
     // Symbolic links may point anywhere; what counts is where the file really is.
     std::error_code error;
-    fs::path real = fs::weakly_canonical(file, error);
-    if (error) {
+    fs::path real;
+    if (fs::is_symlink(file, error) || !file.has_filename()) {
+        real = fs::weakly_canonical(file, error);
+    } else if (fs::path folder = RealFolder(file.parent_path()); !folder.empty()) {
+        real = (folder / file.filename()).lexically_normal();
+    } else {
+        return false;
+    }
+    if (error || real.empty()) {
         return false;
     }
     auto [rootEnd, fileAt] =
@@ -270,7 +289,8 @@ std::vector<void*> AssetStore::LoadAllErased(std::type_index type, std::string_v
                 entry->extensions.end()) {
             return;
         }
-        fs::path relative = fs::relative(file.path(), root_, error);
+        // The listing walks below the root: no need to resolve links to know the path.
+        fs::path relative = file.path().lexically_relative(root_);
         relative.replace_extension();
         paths.push_back(relative.generic_string());
     };

@@ -153,6 +153,8 @@ private:
     const LoaderEntry* EntryFor(std::type_index type) const;
     std::filesystem::path FindFile(const LoaderEntry& entry, const std::string& path) const;
     bool InsideRoot(const std::filesystem::path& file) const;
+    // Where a folder really is, worked out once per folder: start-up reads hundreds of files.
+    std::filesystem::path RealFolder(const std::filesystem::path& folder) const;
     std::string DisplayName(const std::filesystem::path& file) const;
     void Report(const std::string& message);
 
@@ -161,6 +163,7 @@ private:
 
     std::filesystem::path root_;
     std::filesystem::path canonicalRoot_;
+    mutable std::map<std::filesystem::path, std::filesystem::path> realFolders_;
     std::map<std::type_index, LoaderEntry> ownKinds_;  // templates and data assets
     std::vector<std::unique_ptr<Scene>> templates_;    // one non-running scene per template
     std::map<Key, Cached> cache_;

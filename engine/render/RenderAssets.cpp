@@ -9,15 +9,16 @@
 
 namespace engine {
 
-void RegisterRenderAssets(bool svgSources) {
+void RegisterRenderAssets(bool checking, Decode pictures) {
     std::vector<std::string> extensions = {".png"};
-    if (svgSources) {
+    if (checking) {
         extensions.push_back(".svg");  // SDL_image reads SVG at its own width and height
     }
+    const Decode when = checking ? Decode::Now : pictures;
     AssetStore::RegisterLoader<Texture>(
-        "Texture", extensions, [](ReadContext& context) -> std::unique_ptr<Texture> {
+        "Texture", extensions, [when](ReadContext& context) -> std::unique_ptr<Texture> {
             std::string error;
-            std::unique_ptr<Texture> texture = Texture::Load(context.file().string(), &error);
+            std::unique_ptr<Texture> texture = Texture::Load(context.file().string(), &error, when);
             if (!texture) {
                 context.Error("", error);
                 return nullptr;

@@ -21,6 +21,12 @@ uint64_t UploadKey(uint64_t textureId, bool silhouette) {
     return textureId * 2 + (silhouette ? 1 : 0);
 }
 
+// Software frames go straight to the window, not through a GPU (or emulated GPU) texture,
+// which costs a copy of every frame and, without a GPU, a GL driver's memory.
+void SoftwareFramesToWindow() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
@@ -51,6 +57,11 @@ bool SdlBackend::Open(const WindowSettings& settings) {
         Close();
         return false;
     }
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (settings.softwareRenderer ||
+        (driver != nullptr && SDL_strcasecmp(driver, "software") == 0)) {
+        SoftwareFramesToWindow();
+    }
     Uint32 rendererFlags = settings.softwareRenderer ? SDL_RENDERER_SOFTWARE : 0;
     if (settings.vsync) {
         rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
@@ -58,12 +69,17 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
     if (renderer_ == nullptr && !settings.softwareRenderer) {
         Log::Warning("Window: no accelerated renderer ({0}); drawing in software", SDL_GetError());
+        SoftwareFramesToWindow();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {
         Log::Error("Window: cannot create a renderer: {0}", SDL_GetError());
         Close();
         return false;
+    }
+    if (SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        copies_ = std::make_unique<SoftwareCopies>(renderer_);
     }
     fullscreen_ = settings.fullscreen;
     openBackend = this;
@@ -77,6 +93,7 @@ void SdlBackend::Close() {
         SDL_DestroyTexture(upload.texture);
     }
     uploads_.clear();
+    copies_.reset();
     if (openBackend == this) {
         openBackend = nullptr;
         Texture::SetReleaseListener(nullptr);
@@ -124,6 +141,9 @@ void SdlBackend::ReleaseFromAny(uint64_t textureId) {
 }
 
 void SdlBackend::Release(uint64_t textureId) {
+    if (copies_) {
+        copies_->Release(textureId);
+    }
     for (bool silhouette : {false, true}) {
         auto found = uploads_.find(UploadKey(textureId, silhouette));
         if (found != uploads_.end()) {
@@ -182,6 +202,10 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
+    if (SoftwareCopies::Found ready; copies_ && copies_->Find(command, outputHeight_, ready)) {
+        DrawCopy(ready, command, dest);
+        return;
+    }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
     if (texture == nullptr) {
         return;
@@ -196,6 +220,44 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, -command.angle, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+// A plain draw blits the coded copy onto the window after what the renderer has queued; any
+// other goes through the renderer. Both cut the position to whole pixels the same way.
+void SdlBackend::DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
+                          const SDL_FRect& dest) {
+    const Uint8 r = ToByte(command.color.r);
+    const Uint8 g = ToByte(command.color.g);
+    const Uint8 b = ToByte(command.color.b);
+    const Uint8 a = ToByte(command.color.a);
+    const bool additive = command.blend == BlendMode::Additive;
+    const bool plain = !additive && (r & g & b & a) == 255 && !ready.turn;
+    SDL_Surface* screen = ready.turn ? nullptr : SDL_GetWindowSurface(window_);
+    if (screen != nullptr) {
+        SDL_RenderFlush(renderer_);
+        if (plain && ready.surface != nullptr) {
+            SDL_Rect at{static_cast<int>(ready.x), static_cast<int>(ready.y), ready.width,
+                        ready.height};
+            SDL_BlitSurface(ready.surface, nullptr, screen, &at);
+            return;
+        }
+        if (SoftwareCopies::BlendOnto(ready, screen, r, g, b, a, additive)) {
+            return;
+        }
+    }
+    SDL_FRect where{ready.x, ready.y, static_cast<float>(ready.width),
+                    static_cast<float>(ready.height)};
+    SDL_SetTextureBlendMode(ready.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(ready.texture, r, g, b);
+    SDL_SetTextureAlphaMod(ready.texture, a);
+    if (!ready.turn) {
+        SDL_RenderCopyF(renderer_, ready.texture, nullptr, &where);
+        return;
+    }
+    SDL_FPoint centre{command.pivot.x, command.dest.height - command.pivot.y};
+    int flip = (command.flipX ? SDL_FLIP_HORIZONTAL : 0) | (command.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, ready.texture, nullptr, &dest, -command.angle, &centre,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -216,6 +278,9 @@ void SdlBackend::Draw(const Frame& frame) {
         for (const struct DrawCommand& command : frame.drawList->commands()) {
             DrawCommand(command);
         }
+    }
+    if (copies_) {
+        copies_->EndFrame();
     }
 }
 

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SoftwareCopies.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
 class Texture;
 
 // A resizable window drawn through SDL_Renderer. Textures upload on first use and again when
-// their pixels change; quads keep their float positions, so scaling stays smooth.
+// their pixels change; quads keep their float positions, so scaling stays smooth. Under the
+// software renderer, quads drawn resized or turned use copies made ready once (SoftwareCopies).
 class SdlBackend final : public RenderBackend {
 public:
     SdlBackend() = default;
@@ -39,6 +43,8 @@ private:
     };
     SDL_Texture* Resolve(const Texture& texture, bool silhouette);
     void DrawCommand(const struct DrawCommand& command);
+    void DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
+                  const SDL_FRect& dest);
     void Release(uint64_t textureId);
     static void ReleaseFromAny(uint64_t textureId);
     void Close();
@@ -49,6 +55,7 @@ private:
     bool videoStarted_ = false;
     int outputHeight_ = 0;
     std::unordered_map<uint64_t, Upload> uploads_;
+    std::unique_ptr<SoftwareCopies> copies_;  // only under the software renderer
 };
 
 }  // namespace engine

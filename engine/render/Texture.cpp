@@ -30,7 +30,7 @@ uint8_t ToByte(float channel) {
 
 // The size a PNG's header claims (signature, then the IHDR chunk), checked before anything is
 // decoded; false with the reason when the file is no PNG or the size is refused.
-bool CheckPngHeader(const std::string& filePath, std::string& why) {
+bool ReadPngHeader(const std::string& filePath, int& width, int& height, std::string& why) {
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char header[24] = {};
     std::ifstream in(filePath, std::ios::binary);
@@ -49,15 +49,46 @@ bool CheckPngHeader(const std::string& filePath, std::string& why) {
         return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
                (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]};
     };
-    const uint32_t width = bigEndian(16);
-    const uint32_t height = bigEndian(20);
+    const uint32_t claimedWidth = bigEndian(16);
+    const uint32_t claimedHeight = bigEndian(20);
     const auto limit = static_cast<uint32_t>(Texture::kMaxFileSide);
-    if (width == 0 || height == 0 || width > limit || height > limit) {
-        why = fmt::format("{0} x {1} pixels; a picture may be at most {2} x {2}", width, height,
-                          limit);
+    if (claimedWidth == 0 || claimedHeight == 0 || claimedWidth > limit || claimedHeight > limit) {
+        why = fmt::format("{0} x {1} pixels; a picture may be at most {2} x {2}", claimedWidth,
+                          claimedHeight, limit);
         return false;
     }
+    width = static_cast<int>(claimedWidth);
+    height = static_cast<int>(claimedHeight);
     return true;
+}
+
+// The whole file as RGBA rows, top to bottom; null with the reason in `why`.
+SDL_Surface* DecodeRgba(const std::string& filePath, bool svg, std::string& why) {
+    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+    SDL_Surface* loaded =
+        file != nullptr ? IMG_LoadTyped_RW(file, 1, svg ? "SVG" : "PNG") : nullptr;
+    if (loaded == nullptr) {
+        why = IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) {
+        why = SDL_GetError();
+    }
+    return rgba;
+}
+
+void CopyRows(SDL_Surface* rgba, std::vector<uint8_t>& pixels) {
+    SDL_LockSurface(rgba);
+    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
+    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+    pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
+    for (int row = 0; row < rgba->h; ++row) {
+        std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(row),
+                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(row), rowBytes);
+    }
+    SDL_UnlockSurface(rgba);
 }
 
 // The art's SVG source stands for its PNG when a source folder is checked before a build.
@@ -86,8 +117,17 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filte
     return std::make_shared<Texture>(width, height, filter);
 }
 
-std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string* error) {
-    auto fail = [&](const char* reason) -> std::unique_ptr<Texture> {
+Texture::Texture(Pending, int width, int height, std::string filePath)
+    : width_(width),
+      height_(height),
+      filter_(FilterMode::Bilinear),
+      name_(filePath),
+      pendingFile_(std::move(filePath)),
+      id_(NextTextureId()) {}
+
+std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string* error,
+                                       Decode when) {
+    auto fail = [&](const std::string& reason) -> std::unique_ptr<Texture> {
         std::string message = fmt::format("not a readable image ({0})", reason);
         if (error != nullptr) {
             *error = message;
@@ -97,32 +137,45 @@ std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string*
         return nullptr;
     };
     const bool svg = IsSvgSource(filePath);
-    if (std::string why; !svg && !CheckPngHeader(filePath, why)) {
-        return fail(why.c_str());
+    int width = 0;
+    int height = 0;
+    if (std::string why; !svg && !ReadPngHeader(filePath, width, height, why)) {
+        return fail(why);
     }
-    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
-    SDL_Surface* loaded =
-        file != nullptr ? IMG_LoadTyped_RW(file, 1, svg ? "SVG" : "PNG") : nullptr;
-    if (loaded == nullptr) {
-        return fail(IMG_GetError());
+    if (!svg && when == Decode::OnFirstUse) {
+        return std::unique_ptr<Texture>(new Texture(Pending{}, width, height, filePath));
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    std::string why;
+    SDL_Surface* rgba = DecodeRgba(filePath, svg, why);
     if (rgba == nullptr) {
-        return fail(SDL_GetError());
+        return fail(why);
     }
     auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
-    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    for (int row = 0; row < rgba->h; ++row) {
-        std::memcpy(texture->pixels_.data() + rowBytes * static_cast<size_t>(row),
-                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(row), rowBytes);
-    }
-    SDL_UnlockSurface(rgba);
+    CopyRows(rgba, texture->pixels_);
     SDL_FreeSurface(rgba);
     texture->name_ = filePath;
     return texture;
+}
+
+// A file that changed or broke since its header was read draws as clear, at the header's size.
+void Texture::DecodePending() const {
+    const std::string file = std::move(pendingFile_);
+    pendingFile_.clear();
+    std::string why;
+    SDL_Surface* rgba = DecodeRgba(file, false, why);
+    if (rgba != nullptr && (rgba->w != width_ || rgba->h != height_)) {
+        why = fmt::format("{0} x {1} pixels where its header said {2} x {3}", rgba->w, rgba->h,
+                          width_, height_);
+        SDL_FreeSurface(rgba);
+        rgba = nullptr;
+    }
+    if (rgba == nullptr) {
+        Log::Error("Texture {0}: not a readable image ({1})", file, why);
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+        return;
+    }
+    CopyRows(rgba, pixels_);
+    SDL_FreeSurface(rgba);
 }
 
 void Texture::SetFilterMode(FilterMode filter) {
@@ -138,6 +191,7 @@ size_t Texture::Offset(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {
+    DecodeIfPending();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
@@ -149,6 +203,7 @@ void Texture::SetPixel(int x, int y, const Color& color) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    DecodeIfPending();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Color::clear();
     }

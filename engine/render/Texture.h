@@ -11,9 +11,12 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear };
 
+enum class Decode { OnFirstUse, Now };
+
 // An image in memory, 8-bit RGBA with straight alpha. Pixel (0, 0) is the bottom-left one, as
 // world y points up. Backends upload it lazily and again after Apply; the pixels stay here so a
-// headless run loads and inspects textures without any display.
+// headless run loads and inspects textures without any display. A PNG is decoded only when its
+// pixels are first asked for: a headless run draws nothing, and its size comes from the header.
 class Texture {
 public:
     Texture(int width, int height, FilterMode filter = FilterMode::Bilinear);
@@ -26,9 +29,11 @@ public:
     static constexpr int kMaxFileSide = 8192;
 
     // A PNG, or the SVG source of one; null when it cannot be read, with the reason in *error
-    // when given, else logged. A PNG's header size is checked before anything is decoded.
+    // when given, else logged. A PNG's header size is checked before anything is decoded; with
+    // Decode::OnFirstUse a body that turns out broken later is logged and reads as clear.
     [[nodiscard]] static std::unique_ptr<Texture> Load(const std::string& filePath,
-                                                       std::string* error = nullptr);
+                                                       std::string* error = nullptr,
+                                                       Decode when = Decode::OnFirstUse);
     // A transparent texture to fill with SetPixel at run time.
     static std::shared_ptr<Texture> Create(int width, int height,
                                            FilterMode filter = FilterMode::Bilinear);
@@ -47,7 +52,12 @@ public:
     void Apply() { ++version_; }
 
     // Rows top to bottom, 4 bytes a pixel (R, G, B, A), the layout backends upload.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        DecodeIfPending();
+        return pixels_;
+    }
+    // False while a loaded picture waits to be decoded.
+    bool decoded() const { return pendingFile_.empty(); }
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
 
@@ -56,13 +66,22 @@ public:
     static void SetReleaseListener(ReleaseListener listener);
 
 private:
+    struct Pending {};
+    Texture(Pending, int width, int height, std::string filePath);
     size_t Offset(int x, int y) const;
+    void DecodeIfPending() const {
+        if (!pendingFile_.empty()) {
+            DecodePending();
+        }
+    }
+    void DecodePending() const;
 
     int width_;
     int height_;
     FilterMode filter_;
     std::string name_;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::string pendingFile_;  // the PNG still to decode into pixels_
     uint64_t id_;
     uint32_t version_ = 1;
 };

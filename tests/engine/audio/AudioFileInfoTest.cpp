@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/AudioFileInfo.h"
@@ -63,6 +64,43 @@ TEST(AudioFileInfoTest, OtherBytesHaveNoLength) {
                               headerOnly, notVorbis, MakeOgg(0, 100)}) {
         EXPECT_FALSE(AudioFileInfo::Length(bytes).has_value());
     }
+}
+
+TEST(AudioFileInfoTest, TheStartOfAWavFileGivesItsLengthGivenTheFileSize) {
+    const std::vector<uint8_t> wav = MakeWav(2.0f);
+    const std::vector<uint8_t> start(wav.begin(), wav.begin() + 64);
+    EXPECT_NEAR(*AudioFileInfo::WavLengthFromStart(start, wav.size()), 2.0f, 1e-4f);
+    EXPECT_NEAR(*AudioFileInfo::WavLengthFromStart(start, wav.size() / 2), 1.0f, 1e-2f)
+        << "a truncated file counts what it has";
+    const std::vector<uint8_t> beforeSamples(wav.begin(), wav.begin() + 30);
+    const std::vector<uint8_t> ogg = MakeOgg(44100, 88200);
+    for (const auto& [bytes, size] : {std::pair{beforeSamples, wav.size()},
+                                      std::pair{ogg, ogg.size()}, std::pair{start, size_t{10}}}) {
+        EXPECT_FALSE(AudioFileInfo::WavLengthFromStart(bytes, size).has_value());
+    }
+}
+
+TEST(AudioClipLoaderTest, ALengthOnlyClipKnowsItsLengthAndHasNoSound) {
+    const auto dir = std::filesystem::temp_directory_path() / "lawnkeep_audio_length_only";
+    std::filesystem::create_directories(dir);
+    // A long WAV (its samples far past the start read), a short one, and an Ogg file, which
+    // keeps its length at its end.
+    lawnkeep::testing::WriteBytes(dir / "long.wav", MakeWav(3.0f));
+    lawnkeep::testing::WriteBytes(dir / "short.wav", MakeWav(0.01f));
+    lawnkeep::testing::WriteBytes(dir / "tune.ogg", MakeOgg(44100, 88200));
+    const std::pair<const char*, float> files[] = {
+        {"long.wav", 3.0f}, {"short.wav", 0.01f}, {"tune.ogg", 2.0f}};
+    for (const auto& [file, seconds] : files) {
+        SCOPED_TRACE(file);
+        auto clip = engine::AudioClipLoader::Load(dir / file, engine::Sound::LengthOnly);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->length(), seconds, 1e-3f);
+        EXPECT_TRUE(clip->encoded().empty());
+        auto kept = engine::AudioClipLoader::Load(dir / file);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(std::filesystem::file_size(dir / file), kept->encoded().size());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioClipLoaderTest, NamesTheClipAfterTheFile) {

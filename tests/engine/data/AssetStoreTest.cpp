@@ -36,6 +36,8 @@ TEST_F(AssetStoreTest, RefusesPathsThatLeaveTheRootWithoutOpeningThem) {
     content_.Write("../x.json", R"({"type": "OtherSO", "count": 1})");
     content_.Write("a/b.json", R"({"type": "OtherSO", "count": 2})");
     std::filesystem::create_symlink(content_.base() / "x.json", content_.root() / "link.json");
+    content_.Write("../elsewhere/y.json", R"({"type": "OtherSO", "count": 3})");
+    std::filesystem::create_symlink(content_.base() / "elsewhere", content_.root() / "linked");
     AssetStore store(content_.root());
     struct Case {
         const char* path;
@@ -65,6 +67,11 @@ TEST_F(AssetStoreTest, RefusesPathsThatLeaveTheRootWithoutOpeningThem) {
     EXPECT_EQ(store.Load<OtherSO>("link"), nullptr);
     EXPECT_TRUE(
         log.Contains("AssetStore: refused \"link\": the file lies outside the content folder"));
+    // A file of a folder that links out: where the folder really is decides.
+    EXPECT_EQ(store.Load<OtherSO>("linked/y"), nullptr);
+    EXPECT_TRUE(
+        log.Contains("AssetStore: refused \"linked/y\": the file lies outside the content folder"));
+    EXPECT_TRUE(store.LoadAll<OtherSO>("linked").empty());
     EXPECT_TRUE(store.LoadAll<OtherSO>("../").empty());
     EXPECT_NE(store.Load<OtherSO>("a/b"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,6 +71,40 @@ TEST_F(RenderAssetsTest, ABrokenPngIsOneErrorNamingTheFile) {
     engine::LogCapture log;
     EXPECT_EQ(nullptr, store.Load<engine::Sprite>("art/Broken"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Broken.png"));
+}
+
+// A sound PNG header over a body cut short: a run finds out when it draws, a check at once.
+// A run that draws decodes its pictures as they load.
+TEST_F(RenderAssetsTest, AContentCheckDecodesEveryPictureAsItLoads) {
+    std::string cut;
+    {
+        std::ifstream whole(root_ / "art" / "Pea.png", std::ios::binary);
+        cut.assign(std::istreambuf_iterator<char>(whole), {});
+    }
+    std::ofstream(root_ / "art" / "Cut.png", std::ios::binary) << cut.substr(0, 40);
+    {
+        AssetStore store(root_);
+        const engine::Texture* texture = store.Load<engine::Texture>("art/Cut");
+        ASSERT_NE(nullptr, texture);
+        EXPECT_FALSE(texture->decoded());
+        EXPECT_EQ(40, texture->width());
+    }
+    engine::RegisterRenderAssets(false, engine::Decode::Now);
+    {
+        AssetStore drawing(root_);
+        const engine::Texture* texture = drawing.Load<engine::Texture>("art/Pea");
+        ASSERT_NE(nullptr, texture);
+        EXPECT_TRUE(texture->decoded()) << "a window decodes while it starts";
+    }
+    engine::RegisterRenderAssets(true);
+    AssetStore checked(root_);
+    engine::LogCapture log;
+    EXPECT_EQ(nullptr, checked.Load<engine::Sprite>("art/Cut"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cut.png"));
+    const engine::Texture* sound = checked.Load<engine::Texture>("art/Pea");
+    ASSERT_NE(nullptr, sound);
+    EXPECT_TRUE(sound->decoded());
+    engine::RegisterRenderAssets();
 }
 
 TEST_F(RenderAssetsTest, TemplatesSetRendererCameraAndParticleFields) {

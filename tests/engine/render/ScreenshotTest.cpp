@@ -104,6 +104,15 @@ protected:
     fs::path dir_;
 };
 
+// The picture after `frames` drawn frames: the first sight of a quad is drawn by the renderer
+// itself, later ones from the copies the software backend makes of what it keeps drawing.
+bool ShotAfterFrames(const fs::path& file, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        Graphics::Render();
+    }
+    return Graphics::RenderScreenshot(file.string());
+}
+
 TEST_F(ScreenshotTest, APictureOfTheWindowShowsTheSpriteOnTheViewBetweenBars) {
     fs::path file = dir_ / "frame.png";
     ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
@@ -133,17 +142,100 @@ TEST_F(ScreenshotTest, GlowAddsItsColourOverTheSpriteAndVanishesAtZero) {
     renderer_->SetMaterial(glow);
     fs::path file = dir_ / "glow.png";
 
-    glow->SetFloat("_GlowIntensity", 0.0f);
-    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
-    ExpectColour({255, 0, 0}, Picture(file).At(160, 120));
+    for (int frames : {0, 2}) {
+        SCOPED_TRACE(frames);
+        glow->SetFloat("_GlowIntensity", 0.0f);
+        ASSERT_TRUE(ShotAfterFrames(file, frames));
+        ExpectColour({255, 0, 0}, Picture(file).At(160, 120));
 
-    glow->SetFloat("_GlowIntensity", 4.0f);
-    ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
-    ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
-    // The square ends 18 pixels left of the centre; its rim of the glow colour runs 2.4
-    // pixels beyond, and nothing further.
-    ExpectColour({0, 255, 0}, Picture(file).At(160 - 19, 120));
-    ExpectColour({0, 0, 255}, Picture(file).At(160 - 22, 120));
+        glow->SetFloat("_GlowIntensity", 4.0f);
+        ASSERT_TRUE(ShotAfterFrames(file, frames));
+        ExpectColour({255, 255, 0}, Picture(file).At(160, 120));
+        // The square ends 18 pixels left of the centre; its rim of the glow colour runs 2.4
+        // pixels beyond, and nothing further.
+        ExpectColour({0, 255, 0}, Picture(file).At(160 - 19, 120));
+        ExpectColour({0, 0, 255}, Picture(file).At(160 - 22, 120));
+    }
+}
+
+// The square's left half red, its right half green.
+std::shared_ptr<engine::Texture> HalvedSquare() {
+    auto texture = engine::Texture::Create(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            texture->SetPixel(x, y, x < 4 ? Color::red() : Color::green());
+        }
+    }
+    return texture;
+}
+
+TEST_F(ScreenshotTest, ATurnedOrFlippedSpriteShowsItsSidesWhereTheyTurnedTo) {
+    renderer_->SetSprite(engine::Sprite::Create(HalvedSquare(), {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f));
+    const Rgb red{255, 0, 0};
+    const Rgb green{0, 255, 0};
+    struct Case {
+        float degrees;  // counter-clockwise
+        bool flipX;
+        Rgb left, right, above, below;  // 10 pixels from the centre of the 36-pixel square
+    };
+    const Case cases[] = {
+        {0.0f, false, red, green, {}, {}},  {180.0f, false, green, red, {}, {}},
+        {90.0f, false, {}, {}, green, red}, {-90.0f, false, {}, {}, red, green},
+        {0.0f, true, green, red, {}, {}},   {90.0f, true, {}, {}, red, green},
+        {30.0f, false, red, green, {}, {}},
+    };
+    const fs::path file = dir_ / "turned.png";
+    for (int frames : {0, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.degrees << (c.flipX ? " flipped" : "")
+                                              << " after " << frames << " frames");
+            renderer_->transform()->SetRotation(c.degrees);
+            renderer_->SetFlipX(c.flipX);
+            ASSERT_TRUE(ShotAfterFrames(file, frames));
+            Picture picture(file);
+            ASSERT_TRUE(picture.loaded());
+            const bool sideways = c.above.r + c.above.g > 0;
+            ExpectColour(sideways ? c.above : c.left,
+                         sideways ? picture.At(160, 110) : picture.At(150, 120));
+            ExpectColour(sideways ? c.below : c.right,
+                         sideways ? picture.At(160, 130) : picture.At(170, 120));
+            ExpectColour({0, 0, 255}, picture.At(160, 120 - 30));  // nothing beyond the square
+        }
+    }
+}
+
+TEST_F(ScreenshotTest, APictureChangedAfterItWasDrawnIsDrawnChanged) {
+    auto texture = HalvedSquare();
+    renderer_->SetSprite(engine::Sprite::Create(texture, {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f));
+    const fs::path file = dir_ / "changed.png";
+    for (float degrees : {0.0f, 45.0f}) {
+        SCOPED_TRACE(degrees);
+        renderer_->transform()->SetRotation(degrees);
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
+        ExpectColour({255, 0, 0}, Picture(file).At(160 - 6, 120));
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                texture->SetPixel(x, y, Color::white());
+            }
+        }
+        texture->Apply();
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
+        ExpectColour({255, 255, 255}, Picture(file).At(160 - 6, 120));
+        ExpectColour({255, 255, 255}, Picture(file).At(160 + 6, 120));
+        texture = HalvedSquare();
+        renderer_->SetSprite(engine::Sprite::Create(texture, {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f));
+    }
+}
+
+TEST_F(ScreenshotTest, AHalfSeeThroughSpriteBlendsOverTheBackgroundTurnedOrNot) {
+    renderer_->SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    const fs::path file = dir_ / "faded.png";
+    for (float degrees : {0.0f, 30.0f}) {
+        SCOPED_TRACE(degrees);
+        renderer_->transform()->SetRotation(degrees);
+        ASSERT_TRUE(ShotAfterFrames(file, 2));
+        ExpectColour({128, 0, 127}, Picture(file).At(160, 120));
+    }
 }
 
 TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {

@@ -163,6 +163,60 @@ TEST_F(TextureFileTest, APictureAsLargeAsAllowedLoads) {
     EXPECT_EQ(Texture::kMaxFileSide, texture->width());
 }
 
+// A 3 x 2 picture, blue with a red top-left pixel.
+void SaveFlag(const fs::path& file) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(nullptr, image);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 0, 0, 255, 255));
+    SDL_Rect topLeft{0, 0, 1, 1};
+    SDL_FillRect(image, &topLeft, SDL_MapRGBA(image->format, 255, 0, 0, 255));
+    ASSERT_EQ(0, IMG_SavePNG(image, file.string().c_str()));
+    SDL_FreeSurface(image);
+}
+
+TEST_F(TextureFileTest, APngIsDecodedWhenItsPixelsAreFirstUsed) {
+    const fs::path file = dir_ / "flag.png";
+    SaveFlag(file);
+    std::unique_ptr<Texture> now = Texture::Load(file.string(), nullptr, engine::Decode::Now);
+    ASSERT_NE(nullptr, now);
+    EXPECT_TRUE(now->decoded());
+
+    std::unique_ptr<Texture> read = Texture::Load(file.string());
+    ASSERT_NE(nullptr, read);
+    EXPECT_FALSE(read->decoded());
+    EXPECT_EQ(3, read->width()) << "the size comes from the header";
+    EXPECT_EQ(2, read->height());
+    EXPECT_EQ(Color::red(), read->GetPixel(0, 1));
+    EXPECT_TRUE(read->decoded());
+    EXPECT_EQ(now->pixels(), read->pixels());
+
+    std::unique_ptr<Texture> written = Texture::Load(file.string());
+    ASSERT_NE(nullptr, written);
+    written->SetPixel(1, 0, Color::green());
+    EXPECT_EQ(Color::green(), written->GetPixel(1, 0)) << "a write is not undone by decoding";
+    EXPECT_EQ(Color::blue(), written->GetPixel(0, 0));
+    EXPECT_EQ(Color::red(), written->GetPixel(0, 1));
+}
+
+TEST_F(TextureFileTest, ABodyBrokenBehindASoundHeaderReadsClearWithOneError) {
+    const fs::path file = dir_ / "cut.png";
+    std::ofstream(file, std::ios::binary) << PngClaiming(4, 3);
+    {
+        std::string reason;
+        EXPECT_EQ(nullptr, Texture::Load(file.string(), &reason, engine::Decode::Now));
+        EXPECT_NE(std::string::npos, reason.find("not a readable image")) << reason;
+    }
+    engine::LogCapture log;
+    std::unique_ptr<Texture> texture = Texture::Load(file.string());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_TRUE(log.Messages(engine::LogLevel::Error).empty()) << "nothing is decoded yet";
+    EXPECT_EQ(Color::clear(), texture->GetPixel(3, 2));
+    EXPECT_EQ(size_t{4 * 3 * 4}, texture->pixels().size());
+    const std::vector<std::string> errors = log.Messages(engine::LogLevel::Error);
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find(file.string())) << errors[0];
+}
+
 TEST(SpriteTest, TheRectangleStaysInsideItsTexture) {
     Texture texture(64, 32);
     Sprite sprite(&texture, {48, 16, 100, 100}, {0.5f, 0.5f}, 16.0f);

@@ -89,7 +89,7 @@ TEST_F(ScreenshotTest, PanelWithButtonSliderFilledImageAndChineseText) {
 
     const std::string file = ::testing::TempDir() + "ui_panel.png";
     ASSERT_TRUE(Graphics::RenderScreenshot(file));
-    std::unique_ptr<Texture> shot = Texture::Load(file);
+    std::unique_ptr<Texture> shot = Texture::Load(file, nullptr, engine::Decode::Now);
     std::remove(file.c_str());
     ASSERT_NE(shot, nullptr);
     ASSERT_EQ(shot->width(), 960);
