@@ -245,10 +245,10 @@ TEST_F(ExecutableTest, ValidateNamesTheBrokenAssetOfAContentCopy) {
     Outcome sound = Run("--validate --content " + Quoted("content"));
     EXPECT_EQ(0, sound.exitCode) << sound.all;
 
-    Write("content/art/Wallnut.png", "this is not a picture");
+    Write("content/art/Hedge.png", "this is not a picture");
     Outcome broken = Run("--validate --content " + Quoted("content"));
     EXPECT_EQ(2, broken.exitCode) << broken.all;
-    EXPECT_NE(std::string::npos, broken.all.find("Wallnut.png")) << broken.all;
+    EXPECT_NE(std::string::npos, broken.all.find("Hedge.png")) << broken.all;
     EXPECT_EQ(std::string::npos, broken.all.find("Pea.png")) << broken.all;
 }
 

@@ -29,7 +29,7 @@ protected:
         grid = GameObject::Create("Grid")->AddComponent<GridManager>();
     }
 
-    GameObject* Plant(const char* name = "Peashooter") { return GameObject::Create(name); }
+    GameObject* Plant(const char* name = "Shooter") { return GameObject::Create(name); }
 
     GameObject* ZombieAt(Vector2 position, const char* layer = "Zombie") {
         GameObject* zombie = GameObject::Create("Zombie");
@@ -170,11 +170,11 @@ TEST_F(GridManagerTest, PlacingMovesThePlantOntoItsCell) {
     EXPECT_NEAR(at.x, 1.6f, kTolerance);
     EXPECT_NEAR(at.y, 2.2f, kTolerance);
     EXPECT_EQ(at.z, 0.0f);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "植物 Peashooter 放置在格子 (1, 2)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "植物 Shooter 放置在格子 (1, 2)"));
 }
 
 TEST_F(GridManagerTest, PlacingOnATakenCellKeepsTheFirstPlant) {
-    GameObject* first = Plant("Peashooter");
+    GameObject* first = Plant("Shooter");
     GameObject* second = Plant("Sunflower");
     second->transform()->SetPosition({7.0f, 7.0f, 0.0f});
     ASSERT_TRUE(grid->PlacePlant({4, 1}, first));

@@ -448,7 +448,7 @@ TEST_F(LevelManagerTest, StopGameLeavesAnEmptyLawnAndFullPools) {
         "zombieSpawnInterval": [0.2, 0.2])");
     CreateDirector();
     ASSERT_TRUE(director->LoadLevel(1));
-    GameObject* plant = GameObject::Create("Wallnut");
+    GameObject* plant = GameObject::Create("Hedge");
     plant->AddComponent<BasePlant>();
     director->StartGame();
     RunSeconds(1.0f);

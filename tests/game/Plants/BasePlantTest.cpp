@@ -38,7 +38,7 @@ protected:
 class BasePlantTest : public testing::WorldTest {
 protected:
     BasePlant* MakePlant(int32_t hitPoints = 100) {
-        BasePlant* plant = GameObject::Create("Peashooter")->AddComponent<BasePlant>();
+        BasePlant* plant = GameObject::Create("Shooter")->AddComponent<BasePlant>();
         plant->hitPoints = hitPoints;
         return plant;
     }

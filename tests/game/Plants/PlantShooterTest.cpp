@@ -49,7 +49,7 @@ protected:
     }
 
     PlantShooter* MakeShooter(Vector2 at, Method method, float range, bool withAnimator = true) {
-        GameObject* plant = GameObject::Create("Peashooter");
+        GameObject* plant = GameObject::Create("Shooter");
         plant->transform()->SetPosition(at);
         base = plant->AddComponent<BasePlant>();
         plant->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});

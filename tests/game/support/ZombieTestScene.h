@@ -98,7 +98,7 @@ protected:
     }
 
     BasePlant* PlantAt(engine::Vector2 at, int32_t hitPoints) {
-        engine::GameObject* object = engine::GameObject::Create("Wallnut");
+        engine::GameObject* object = engine::GameObject::Create("Hedge");
         object->transform()->SetPosition(at);
         object->AddComponent<engine::BoxCollider2D>()->SetSize({0.5f, 0.5f});
         BasePlant* plant = object->AddComponent<BasePlant>();
