@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr int kTrials = 300;
+constexpr int kTrials = 300;  // kills that land while the game runs
+constexpr int kMostAttempts = 4 * kTrials;
+constexpr int kShortestWindowMs = 50;
 constexpr int kWorkers = 8;
 
 std::string ReadFile(const fs::path& file) {
@@ -158,36 +161,43 @@ TEST(KillDuringSaveTest, ThePreferenceFileIsAlwaysOneASaveWroteWholeAndTheNextSt
     // The ints a finished run saves; a killed run may have fewer, never others.
     const fs::path reference = root / "reference";
     fs::create_directories(reference);
-    // Kills land anywhere within a run, in release or under sanitizers; runs side by side take
-    // longer than this one alone.
+    // Kills land anywhere within a run, however fast this build and this machine run it: the
+    // window starts at this run's length and shrinks whenever a run ends before its kill.
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(
         Wait(Start(Game(reference, "6", std::string(LAWNKEEP_SOAK_FIXTURES) + "/slider-saves.json"),
                    root / "reference.log")),
         0);
     const auto took = std::chrono::steady_clock::now() - started;
-    const int longestDelayMs =
-        3 * static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+    std::atomic<int> windowMs{
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())};
     const Json finished = Json::parse(ReadFile(reference / "prefs.json"), nullptr, false);
     ASSERT_FALSE(finished.is_discarded());
     const Json savedInts = finished.value("int", Json::object());
     ASSERT_FALSE(savedInts.empty());
 
     const unsigned seed = std::random_device{}();
-    std::printf("kill trials: %d, seed %u, kills within %d ms\n", kTrials, seed, longestDelayMs);
+    std::printf("kill trials: %d mid-run kills wanted, seed %u, first window %d ms\n", kTrials,
+                seed, windowMs.load());
     Tally tally;
     std::atomic<int> next{0};
-    std::vector<std::string> faults(kTrials);
+    std::vector<std::string> faults(kMostAttempts);
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&, w] {
-            for (int trial = next++; trial < kTrials; trial = next++) {
-                std::mt19937 random(seed + static_cast<unsigned>(trial));
-                const int delay = std::uniform_int_distribution<int>(0, longestDelayMs)(random);
+            for (int attempt = next++;
+                 attempt < kMostAttempts && tally.killedWhileRunning.load() < kTrials;
+                 attempt = next++) {
+                std::mt19937 random(seed + static_cast<unsigned>(attempt));
+                const int delay = std::uniform_int_distribution<int>(0, windowMs.load())(random);
                 const fs::path data = root / ("worker" + std::to_string(w));
+                const int killedBefore = tally.killedWhileRunning.load();
                 if (auto fault = Trial(data, delay, savedInts, tally)) {
-                    faults[trial] = "trial " + std::to_string(trial) + " (killed after " +
-                                    std::to_string(delay) + " ms): " + *fault;
+                    faults[attempt] = "trial " + std::to_string(attempt) + " (killed after " +
+                                      std::to_string(delay) + " ms): " + *fault;
+                }
+                if (tally.killedWhileRunning.load() == killedBefore) {
+                    windowMs = std::max(kShortestWindowMs, delay * 9 / 10);  // it ended first
                 }
             }
         });
@@ -205,8 +215,8 @@ TEST(KillDuringSaveTest, ThePreferenceFileIsAlwaysOneASaveWroteWholeAndTheNextSt
     std::printf(
         "kill trials: %d run, %d killed while running, %d left a half-written "
         "temporary, %d before the first save, %d failed\n",
-        kTrials, tally.killedWhileRunning.load(), tally.leftATemporary.load(),
-        tally.neverSaved.load(), failed);
-    EXPECT_GT(tally.killedWhileRunning.load(), kTrials / 2) << "most kills must land mid-run";
+        std::min(next.load(), kMostAttempts), tally.killedWhileRunning.load(),
+        tally.leftATemporary.load(), tally.neverSaved.load(), failed);
+    EXPECT_GE(tally.killedWhileRunning.load(), kTrials) << "too few kills landed mid-run";
     fs::remove_all(root);
 }
