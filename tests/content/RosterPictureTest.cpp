@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/render/TextRenderer.h"
 #include "game/Managers/PlantDataSO.h"
 #include "tests/app/support/Picture.h"
 #include "tests/content/LevelSceneWorld.h"
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         Release();
+        engine::TextRenderer::Shutdown();  // the HUD's fonts, opened by the first frame drawn
         engine::Graphics::Shutdown();
         LevelSceneWorld::TearDown();
     }
