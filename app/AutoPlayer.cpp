@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/ScreenPoints.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Collectibles/Sunlight.h"
@@ -43,20 +43,6 @@ int Rank(Role role) {
             break;
     }
     return 4;
-}
-
-engine::Vector2 CentreOf(engine::RectTransform* rect) {
-    const auto corners = rect->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-}
-
-std::optional<engine::Vector2> ScreenPointOf(const engine::Vector3& world) {
-    const engine::Camera* camera = engine::Camera::main();
-    if (camera == nullptr) {
-        return std::nullopt;
-    }
-    const engine::Vector3 screen = camera->WorldToScreenPoint(world);
-    return engine::Vector2{screen.x, screen.y};
 }
 
 // The bank's cards as they sit in their slots.

@@ -3,11 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "app/ScreenPoints.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -16,25 +16,8 @@
 #include "game/UI/SeedCard.h"
 
 namespace lawnkeep {
-namespace {
 
 using engine::InputEvent;
-
-std::optional<engine::Vector2> ScreenPointOf(engine::Vector2 world) {
-    const engine::Camera* camera = engine::Camera::main();
-    if (camera == nullptr) {
-        return std::nullopt;
-    }
-    const engine::Vector3 screen = camera->WorldToScreenPoint({world.x, world.y, 0.0f});
-    return engine::Vector2{screen.x, screen.y};
-}
-
-engine::Vector2 CentreOf(engine::RectTransform* rect) {
-    const auto corners = rect->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-}
-
-}  // namespace
 
 void MonkeyPlayer::InstallSystem(uint32_t seed) {
     static std::optional<MonkeyPlayer> monkey;
@@ -125,7 +108,7 @@ std::optional<engine::Vector2> MonkeyPlayer::PickSun() {
         return std::nullopt;
     }
     const engine::Vector3 at = suns[Uniform<size_t>(0, suns.size() - 1)]->transform()->position();
-    return ScreenPointOf({at.x, at.y});
+    return ScreenPointOf(at);
 }
 
 engine::Vector2 MonkeyPlayer::PickAnywhere() {

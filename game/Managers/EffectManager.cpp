@@ -9,6 +9,7 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/Reflect.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Shared/TemplateCatalogue.h"
 
 namespace lawnkeep {
 
@@ -22,16 +23,6 @@ constexpr int kPoolServiceRetries = 10;
 constexpr float kPoolServiceRetryDelay = 0.1f;
 // Room for the effects of a busy fight before the list has to grow.
 constexpr size_t kPendingReturnsReserve = 256;
-
-// ASCII only: bytes of other scripts pass unchanged.
-void AssignLowerCase(std::string& out, std::string_view text) {
-    out.assign(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-}
 
 }  // namespace
 
@@ -54,33 +45,7 @@ void EffectManager::OnDestroy() {
 }
 
 void EffectManager::LoadEffectPrefabs() {
-    if (debugMode) {
-        Log::Info("开始加载特效资源...");
-    }
-    engine::AssetStore* store = engine::AssetStore::Main();
-    if (store == nullptr) {
-        Log::Error(std::string("无法加载特效预制体: 资源库不可用 ") + EFFECTS_PATH);
-        return;
-    }
-    const std::vector<GameObject*> loaded = store->LoadAll<GameObject>(EFFECTS_PATH);
-    if (debugMode) {
-        Log::Info("从 {0} 加载特效预制体: {1} 个", EFFECTS_PATH, loaded.size());
-    }
-    for (GameObject* prefab : loaded) {
-        if (prefab == nullptr || prefab->IsDestroyed()) {
-            continue;
-        }
-        std::string key;
-        AssignLowerCase(key, prefab->name());
-        if (effectPrefabs_.count(key) != 0) {
-            Log::Warning("特效 " + key + " 已存在，跳过重复项");
-            continue;
-        }
-        if (debugMode) {
-            Log::Info("加载特效: " + key);
-        }
-        effectPrefabs_.emplace(std::move(key), prefab);
-    }
+    LoadTemplateCatalogue(EFFECTS_PATH, "特效", debugMode, effectPrefabs_);
 }
 
 engine::Routine EffectManager::WaitForObjectPoolManager() {

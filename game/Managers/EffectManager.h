@@ -14,6 +14,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/Shared/Singleton.h"
+#include "game/Shared/TemplateCatalogue.h"
 
 namespace lawnkeep {
 
@@ -27,7 +28,7 @@ public:
     static constexpr int PREWARM_SIZE = 3;
     static constexpr float DEFAULT_EFFECT_TIME = 2.0f;
 
-    using Templates = std::map<std::string, engine::Handle<engine::GameObject>, std::less<>>;
+    using Templates = TemplateCatalogue;
 
     bool debugMode = false;
 

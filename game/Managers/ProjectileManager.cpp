@@ -8,6 +8,7 @@
 #include "engine/data/Reflect.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Projectiles/Projectile.h"
+#include "game/Shared/TemplateCatalogue.h"
 
 namespace lawnkeep {
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int kPoolServiceRetries = 10;
 constexpr float kPoolServiceRetryDelay = 0.1f;
-
-// ASCII only: bytes of other scripts pass unchanged.
-void AssignLowerCase(std::string& out, std::string_view text) {
-    out.assign(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-}
 
 }  // namespace
 
@@ -48,33 +39,7 @@ void ProjectileManager::OnDestroy() {
 }
 
 void ProjectileManager::LoadProjectilePrefabs() {
-    if (debugMode) {
-        Log::Info("开始加载子弹资源...");
-    }
-    engine::AssetStore* store = engine::AssetStore::Main();
-    if (store == nullptr) {
-        Log::Error(std::string("无法加载子弹预制体: 资源库不可用 ") + PROJECTILES_PATH);
-        return;
-    }
-    const std::vector<GameObject*> loaded = store->LoadAll<GameObject>(PROJECTILES_PATH);
-    if (debugMode) {
-        Log::Info("从 {0} 加载子弹预制体: {1} 个", PROJECTILES_PATH, loaded.size());
-    }
-    for (GameObject* prefab : loaded) {
-        if (prefab == nullptr || prefab->IsDestroyed()) {
-            continue;
-        }
-        std::string key;
-        AssignLowerCase(key, prefab->name());
-        if (projectilePrefabs_.count(key) != 0) {
-            Log::Warning("子弹 " + key + " 已存在，跳过重复项");
-            continue;
-        }
-        if (debugMode) {
-            Log::Info("加载子弹: " + key);
-        }
-        projectilePrefabs_.emplace(std::move(key), prefab);
-    }
+    LoadTemplateCatalogue(PROJECTILES_PATH, "子弹", debugMode, projectilePrefabs_);
 }
 
 engine::Routine ProjectileManager::WaitForObjectPoolManager() {

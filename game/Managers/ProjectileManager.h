@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
 #include "game/Shared/Singleton.h"
+#include "game/Shared/TemplateCatalogue.h"
 
 namespace lawnkeep {
 
@@ -22,7 +23,7 @@ class ProjectileManager : public engine::ComponentOf<ProjectileManager, engine::
 public:
     static constexpr const char* PROJECTILES_PATH = "Prefabs/Projectiles";
 
-    using Catalogue = std::map<std::string, engine::Handle<engine::GameObject>, std::less<>>;
+    using Catalogue = TemplateCatalogue;
 
     bool debugMode = false;
 
