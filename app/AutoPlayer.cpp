@@ -62,19 +62,6 @@ std::vector<SeedCard*> BankCards(const CardManager& cards) {
     return bank;
 }
 
-// Above, right, below or left: the cells the fertilizer may copy into.
-bool HasFreeNeighbour(const GridManager& grid, GridPosition cell) {
-    for (const GridPosition step :
-         {GridPosition{0, 1}, GridPosition{1, 0}, GridPosition{0, -1}, GridPosition{-1, 0}}) {
-        const GridPosition next{cell.x + step.x, cell.y + step.y};
-        if (next.x >= 0 && next.x < grid.columns && next.y >= 0 && next.y < grid.rows &&
-            !grid.IsCellOccupied(next)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void AutoPlayer::InstallSystem(bool plants) {
@@ -203,7 +190,7 @@ bool AutoPlayer::UseFertilizer() {
             for (int column = 0; column < grid->columns; ++column) {
                 const GridPosition cell{column, row};
                 if (AutoPlayerPlan::RoleOf(grid->GetPlantAt(cell)) != role ||
-                    !HasFreeNeighbour(*grid, cell)) {
+                    !FertilizerButton::FindAdjacentEmptyCell(cell)) {
                     continue;
                 }
                 auto target = ScreenPointOf(grid->GridToWorldPosition(cell));

@@ -19,7 +19,6 @@ using engine::Log;
 
 namespace {
 
-constexpr GridPosition kNoCell{-1, -1};
 // Above, right, below, left: the first free one takes the copy.
 constexpr GridPosition kNeighbours[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 
@@ -175,8 +174,8 @@ void FertilizerButton::TryDuplicatePlant(const engine::Vector3& worldPoint) {
         Log::Warning("无法确定植物类型，不能复制");
         return;
     }
-    const GridPosition target = FindAdjacentEmptyCell(cell);
-    if (target == kNoCell) {
+    const std::optional<GridPosition> target = FindAdjacentEmptyCell(cell);
+    if (!target) {
         if (AudioManager* audio = AudioManager::Instance()) {
             audio->PlayDisabledSound();
         }
@@ -190,11 +189,11 @@ void FertilizerButton::TryDuplicatePlant(const engine::Vector3& worldPoint) {
         effects->PlayEffect("FertilizerToolSfx", plant->transform()->position(), 0.0f, nullptr,
                             true, 2.0f);
     }
-    DuplicatePlantToPosition(*plantId, target);
+    DuplicatePlantToPosition(*plantId, *target);
     // Spent even when the lawn refused the copy: the error above says so.
     CancelFertilizerMode();
     StartCooldown();
-    Log::Info("已复制位于 {0} 的植物到位置 {1}，肥料进入冷却状态", cell, target);
+    Log::Info("已复制位于 {0} 的植物到位置 {1}，肥料进入冷却状态", cell, *target);
 }
 
 std::optional<std::string> FertilizerButton::FindPlantId(const GameObject* plant) {
@@ -208,15 +207,18 @@ std::optional<std::string> FertilizerButton::FindPlantId(const GameObject* plant
     return std::nullopt;
 }
 
-GridPosition FertilizerButton::FindAdjacentEmptyCell(GridPosition cell) {
+std::optional<GridPosition> FertilizerButton::FindAdjacentEmptyCell(GridPosition cell) {
     const GridManager* grid = GridManager::Instance();
+    if (grid == nullptr) {
+        return std::nullopt;
+    }
     for (const GridPosition offset : kNeighbours) {
         const GridPosition next{cell.x + offset.x, cell.y + offset.y};
         if (grid->IsValidGridPosition(next) && !grid->IsCellOccupied(next)) {
             return next;
         }
     }
-    return kNoCell;
+    return std::nullopt;
 }
 
 void FertilizerButton::DuplicatePlantToPosition(const std::string& plantId, GridPosition cell) {

@@ -35,6 +35,9 @@ public:
     bool IsOnCooldown() const { return isOnCooldown_; }
     float CurrentCooldown() const { return currentCooldown_; }
     engine::GameObject* Cursor() const { return fertilizerCursor_.Get(); }
+    // Where a copy of the plant on `cell` would go: the first free cell above, right, below or
+    // left of it on the lawn; none when all are taken or there is no lawn.
+    static std::optional<GridPosition> FindAdjacentEmptyCell(GridPosition cell);
 
     static void Reflect();
 
@@ -51,7 +54,6 @@ private:
     void RunCooldown();
     void TryDuplicatePlant(const engine::Vector3& worldPoint);
     static std::optional<std::string> FindPlantId(const engine::GameObject* plant);
-    static GridPosition FindAdjacentEmptyCell(GridPosition cell);
     static void DuplicatePlantToPosition(const std::string& plantId, GridPosition cell);
     void StartCooldown();
 
