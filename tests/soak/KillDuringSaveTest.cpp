@@ -19,9 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/support/Run.h"
+
 extern char** environ;
 
 namespace {
+
+using lawnkeep::testing::ReadFile;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -30,13 +34,6 @@ constexpr int kTrials = 300;  // kills that land while the game runs
 constexpr int kMostAttempts = 4 * kTrials;
 constexpr int kShortestWindowMs = 50;
 constexpr int kWorkers = 8;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Starts the game with its output in `log`; returns its pid.
 pid_t Start(const std::vector<std::string>& arguments, const fs::path& log) {

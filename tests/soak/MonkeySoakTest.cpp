@@ -16,20 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/support/Run.h"
+
 namespace {
+
+using lawnkeep::testing::ReadFile;
 
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 240;
 constexpr int kWorkers = 8;
 constexpr const char* kPlaySeconds = "150";
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The shipped levels, by their number.
 std::vector<int> ShippedLevels() {
