@@ -174,12 +174,7 @@ TEST_F(ContentAssetsTest, ArmouredKindsWearTheOrdinaryBody) {
 }
 
 TEST_F(ContentAssetsTest, TheShooterHasItsCatalogueRecord) {
-    const PlantDataSO* record = nullptr;
-    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        if (asset->plantId == "shooter") {
-            record = asset;
-        }
-    }
+    const PlantDataSO* record = PlantRecord("shooter");
     ASSERT_NE(record, nullptr);
     const PlantDataSO& shooter = *record;
     EXPECT_EQ(shooter.prefab, store->Load<GameObject>("Prefabs/Plants/Shooter"));

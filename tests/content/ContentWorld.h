@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "app/ContentTypes.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/data/AssetStore.h"
 #include "engine/render/SortingLayerList.h"
+#include "game/Managers/PlantDataSO.h"
 
 namespace lawnkeep::testing {
 
@@ -25,6 +28,16 @@ protected:
     void TearDown() override {
         engine::FrameLoop::Reset();
         engine::AssetStore::Shutdown();
+    }
+
+    // The catalogue's record of a plant, or null.
+    const PlantDataSO* PlantRecord(std::string_view id) const {
+        for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
+            if (asset->plantId == id) {
+                return asset;
+            }
+        }
+        return nullptr;
     }
 
     engine::AssetStore* store = nullptr;

@@ -104,12 +104,7 @@ TEST_F(EffectsContentTest, ABucketBreakingSendsItsPiecesFlying) {
 
 // The healer's record, and the level whose victory gives it.
 TEST_F(EffectsContentTest, TheHealerIsLockedAtFirstAndALaterLevelsReward) {
-    const PlantDataSO* healer = nullptr;
-    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        if (asset->plantId == "healer") {
-            healer = asset;
-        }
-    }
+    const PlantDataSO* healer = PlantRecord("healer");
     ASSERT_NE(nullptr, healer);
     EXPECT_FALSE(healer->unlocked);
     ASSERT_NE(nullptr, healer->prefab);

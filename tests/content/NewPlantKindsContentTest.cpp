@@ -40,12 +40,7 @@ class NewPlantKindContentTest : public testing::ContentWorld,
 
 TEST_P(NewPlantKindContentTest, HasALockedRecordATemplateADragPictureAndAnAnimation) {
     const NewKindCase& c = GetParam();
-    const PlantDataSO* record = nullptr;
-    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        if (asset->plantId == c.id) {
-            record = asset;
-        }
-    }
+    const PlantDataSO* record = PlantRecord(c.id);
     ASSERT_NE(nullptr, record) << c.id;
     EXPECT_FALSE(record->unlocked) << "a reward of the campaign, not a starting plant";
     EXPECT_FALSE(record->plantName.empty());

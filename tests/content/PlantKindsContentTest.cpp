@@ -38,12 +38,7 @@ class PlantKindContentTest : public testing::ContentWorld,
 
 TEST_P(PlantKindContentTest, HasARecordATemplateADragPictureAndAnAnimation) {
     const PlantKindCase& c = GetParam();
-    const PlantDataSO* record = nullptr;
-    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        if (asset->plantId == c.id) {
-            record = asset;
-        }
-    }
+    const PlantDataSO* record = PlantRecord(c.id);
     ASSERT_NE(nullptr, record) << c.id;
     EXPECT_TRUE(record->unlocked) << "a new player has it";
     EXPECT_FALSE(record->plantName.empty());

@@ -46,12 +46,7 @@ class PlantRosterContentTest : public testing::ContentWorld,
 
 TEST_P(PlantRosterContentTest, HasALockedRecordATemplateADragPictureAndAnAnimation) {
     const RosterCase& c = GetParam();
-    const PlantDataSO* record = nullptr;
-    for (const PlantDataSO* asset : store->LoadAll<PlantDataSO>("config/plantconfig")) {
-        if (asset->plantId == c.id) {
-            record = asset;
-        }
-    }
+    const PlantDataSO* record = PlantRecord(c.id);
     ASSERT_NE(nullptr, record) << c.id;
     EXPECT_FALSE(record->unlocked) << "won in the campaign, not there from the start";
     EXPECT_FALSE(record->plantName.empty());
