@@ -79,7 +79,7 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     }
     if (SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-        copies_ = std::make_unique<SoftwareCopies>(renderer_);
+        copies_ = std::make_unique<SoftwareCopies>();
     }
     fullscreen_ = settings.fullscreen;
     openBackend = this;
@@ -202,9 +202,11 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
-    if (SoftwareCopies::Found ready; copies_ && copies_->Find(command, outputHeight_, ready)) {
-        DrawCopy(ready, command, dest);
-        return;
+    if (copies_ && screen_.pixels != nullptr) {
+        SDL_RenderFlush(renderer_);
+        if (copies_->Draw(command, outputHeight_, screen_)) {
+            return;
+        }
     }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
     if (texture == nullptr) {
@@ -223,42 +225,15 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-// A plain draw blits the coded copy onto the window after what the renderer has queued; any
-// other goes through the renderer. Both cut the position to whole pixels the same way.
-void SdlBackend::DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
-                          const SDL_FRect& dest) {
-    const Uint8 r = ToByte(command.color.r);
-    const Uint8 g = ToByte(command.color.g);
-    const Uint8 b = ToByte(command.color.b);
-    const Uint8 a = ToByte(command.color.a);
-    const bool additive = command.blend == BlendMode::Additive;
-    const bool plain = !additive && (r & g & b & a) == 255 && !ready.turn;
-    SDL_Surface* screen = ready.turn ? nullptr : SDL_GetWindowSurface(window_);
-    if (screen != nullptr) {
-        SDL_RenderFlush(renderer_);
-        if (plain && ready.surface != nullptr) {
-            SDL_Rect at{static_cast<int>(ready.x), static_cast<int>(ready.y), ready.width,
-                        ready.height};
-            SDL_BlitSurface(ready.surface, nullptr, screen, &at);
-            return;
-        }
-        if (SoftwareCopies::BlendOnto(ready, screen, r, g, b, a, additive)) {
-            return;
-        }
+// The window's own pixels, when they are 32-bit and can be written to directly.
+PixelTarget SdlBackend::WritableScreen() const {
+    SDL_Surface* screen = copies_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (screen == nullptr || SDL_MUSTLOCK(screen) ||
+        (screen->format->format != SDL_PIXELFORMAT_RGB888 &&
+         screen->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+        return {};
     }
-    SDL_FRect where{ready.x, ready.y, static_cast<float>(ready.width),
-                    static_cast<float>(ready.height)};
-    SDL_SetTextureBlendMode(ready.texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(ready.texture, r, g, b);
-    SDL_SetTextureAlphaMod(ready.texture, a);
-    if (!ready.turn) {
-        SDL_RenderCopyF(renderer_, ready.texture, nullptr, &where);
-        return;
-    }
-    SDL_FPoint centre{command.pivot.x, command.dest.height - command.pivot.y};
-    int flip = (command.flipX ? SDL_FLIP_HORIZONTAL : 0) | (command.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, ready.texture, nullptr, &dest, -command.angle, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    return {static_cast<uint32_t*>(screen->pixels), screen->w, screen->h, screen->pitch / 4};
 }
 
 void SdlBackend::Draw(const Frame& frame) {
@@ -274,6 +249,7 @@ void SdlBackend::Draw(const Frame& frame) {
     SDL_SetRenderDrawColor(renderer_, ToByte(frame.background.r), ToByte(frame.background.g),
                            ToByte(frame.background.b), 255);
     SDL_RenderFillRectF(renderer_, &view);
+    screen_ = WritableScreen();
     if (frame.drawList != nullptr) {
         for (const struct DrawCommand& command : frame.drawList->commands()) {
             DrawCommand(command);

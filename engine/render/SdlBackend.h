@@ -10,7 +10,6 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_FRect;
 
 namespace engine {
 
@@ -18,7 +17,7 @@ class Texture;
 
 // A resizable window drawn through SDL_Renderer. Textures upload on first use and again when
 // their pixels change; quads keep their float positions, so scaling stays smooth. Under the
-// software renderer, quads drawn resized or turned use copies made ready once (SoftwareCopies).
+// software renderer, textured quads are drawn straight into the window's pixels (SoftwareCopies).
 class SdlBackend final : public RenderBackend {
 public:
     SdlBackend() = default;
@@ -43,8 +42,7 @@ private:
     };
     SDL_Texture* Resolve(const Texture& texture, bool silhouette);
     void DrawCommand(const struct DrawCommand& command);
-    void DrawCopy(const SoftwareCopies::Found& ready, const struct DrawCommand& command,
-                  const SDL_FRect& dest);
+    PixelTarget WritableScreen() const;
     void Release(uint64_t textureId);
     static void ReleaseFromAny(uint64_t textureId);
     void Close();
@@ -56,6 +54,7 @@ private:
     int outputHeight_ = 0;
     std::unordered_map<uint64_t, Upload> uploads_;
     std::unique_ptr<SoftwareCopies> copies_;  // only under the software renderer
+    PixelTarget screen_;                      // the window's pixels this frame, when copies_ draw
 };
 
 }  // namespace engine

@@ -1,0 +1,339 @@
+#include "engine/render/QuadRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/Texture.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kAlpha = 0xFF000000u;
+constexpr int kOne = 1 << 16;  // picture coordinates in 16.16 fixed point
+constexpr int kSampledRun = 256;
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// x / 255 rounded, for x up to 255 * 255, without a division.
+uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+uint32_t Channel(uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFFu;
+}
+
+// What each channel of a premultiplied pixel is multiplied by, in 1/255ths: the tint faded.
+struct Weights {
+    uint32_t b, g, r, a;
+    bool tinted;
+    bool additive;
+};
+
+Weights WeightsOf(const Paint& paint) {
+    return {Div255(uint32_t{paint.b} * paint.a),
+            Div255(uint32_t{paint.g} * paint.a),
+            Div255(uint32_t{paint.r} * paint.a),
+            paint.a,
+            (paint.r & paint.g & paint.b & paint.a) != 255,
+            paint.additive};
+}
+
+uint32_t Tinted(uint32_t pixel, const Weights& w) {
+    return Div255(Channel(pixel, 0) * w.b) | Div255(Channel(pixel, 8) * w.g) << 8 |
+           Div255(Channel(pixel, 16) * w.r) << 16 | Div255(Channel(pixel, 24) * w.a) << 24;
+}
+
+// One pixel, the same sums as the four-at-a-time version below.
+uint32_t Laid(uint32_t source, uint32_t under, const Weights& w) {
+    if (w.tinted) {
+        source = Tinted(source, w);
+    }
+    uint32_t out = 0;
+    if (w.additive) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= std::min<uint32_t>(255, Channel(under, shift) + Channel(source, shift)) << shift;
+        }
+        return out | (under & kAlpha);
+    }
+    const uint32_t clear = 255 - (source >> 24);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= (Channel(source, shift) + Div255(Channel(under, shift) * clear)) << shift;
+    }
+    return out;
+}
+
+void LayOne(uint32_t source, uint32_t& under, const Weights& w) {
+    if (source != 0) {
+        under = Laid(source, under, w);
+    }
+}
+
+#if defined(__SSE2__)
+__m128i Div255(__m128i x) {
+    return _mm_mulhi_epu16(_mm_adds_epu16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Two pixels widened to 16 bits a channel, over two widened pixels under them.
+__m128i Over(__m128i source, __m128i under) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
+    const __m128i clear = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(source, Div255(_mm_mullo_epi16(under, clear)));
+}
+
+// Four pixels at a time; the fully clear skipped, the fully opaque copied when nothing tints them.
+void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(kAlpha));
+    const __m128i weights = _mm_set_epi16(static_cast<int16_t>(w.a), static_cast<int16_t>(w.r),
+                                          static_cast<int16_t>(w.g), static_cast<int16_t>(w.b),
+                                          static_cast<int16_t>(w.a), static_cast<int16_t>(w.r),
+                                          static_cast<int16_t>(w.g), static_cast<int16_t>(w.b));
+    const bool copiesOpaque = !w.tinted && !w.additive;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i alpha = _mm_and_si128(source, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+            continue;
+        }
+        auto* at = reinterpret_cast<__m128i*>(to + i);
+        if (copiesOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(at, source);
+            continue;
+        }
+        const __m128i under = _mm_loadu_si128(at);
+        __m128i low = _mm_unpacklo_epi8(source, zero);
+        __m128i high = _mm_unpackhi_epi8(source, zero);
+        if (w.tinted) {
+            low = Div255(_mm_mullo_epi16(low, weights));
+            high = Div255(_mm_mullo_epi16(high, weights));
+        }
+        if (w.additive) {
+            const __m128i colour = _mm_andnot_si128(alphaMask, _mm_packus_epi16(low, high));
+            _mm_storeu_si128(at, _mm_adds_epu8(under, colour));
+            continue;
+        }
+        low = Over(low, _mm_unpacklo_epi8(under, zero));
+        high = Over(high, _mm_unpackhi_epi8(under, zero));
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+    for (; i < count; ++i) {
+        LayOne(from[i], to[i], w);
+    }
+}
+#else
+void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
+    for (int i = 0; i < count; ++i) {
+        LayOne(from[i], to[i], w);
+    }
+}
+#endif
+
+// Each channel of p and q weighed by 256 - f and f (f below 256), two channels per multiply.
+uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t redBlue = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t alphaGreen =
+        (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+// The range of x for which a * x + k lies in [low, high), narrowed into [from, to).
+void Narrow(double a, double k, double low, double high, double& from, double& to) {
+    if (std::fabs(a) < 1e-12) {
+        if (k < low || k >= high) {
+            to = from;
+        }
+        return;
+    }
+    const double first = (low - k) / a;
+    const double second = (high - k) / a;
+    from = std::max(from, std::min(first, second));
+    to = std::min(to, std::max(first, second));
+}
+
+// A picture sampled along one target row, with what clamping keeps every read in the frame.
+struct Sampler {
+    const uint32_t* origin;  // the picture's pixel (0, 0)
+    int stride;
+    int uLow, uHigh, vLow, vHigh;  // sample positions allowed, 16.16
+    bool nearest;
+
+    uint32_t At(int u, int v) const {
+        if (nearest) {
+            const int x = std::clamp(u, uLow, uHigh) >> 16;
+            const int y = std::clamp(v, vLow, vHigh) >> 16;
+            return origin[y * stride + x];
+        }
+        // Between the four pixels whose centres surround (u, v).
+        const int s = std::clamp(u - kOne / 2, uLow, uHigh);
+        const int t = std::clamp(v - kOne / 2, vLow, vHigh);
+        const uint32_t* top = origin + (t >> 16) * stride + (s >> 16);
+        const uint32_t fx = (static_cast<uint32_t>(s) >> 8) & 0xFFu;
+        const uint32_t fy = (static_cast<uint32_t>(t) >> 8) & 0xFFu;
+        return Lerp(Lerp(top[0], top[1], fx), Lerp(top[stride], top[stride + 1], fx), fy);
+    }
+};
+
+Sampler SamplerFor(const PremultipliedPicture& picture, bool nearest, QuadRasterizer::Edges edges) {
+    Sampler sampler{picture.Row(0), picture.stride(), 0, 0, 0, 0, nearest};
+    const bool faded = edges == QuadRasterizer::Edges::Faded;
+    if (nearest) {
+        // The clear frame shows beyond a faded edge.
+        sampler.uLow = faded ? -kOne : 0;
+        sampler.vLow = faded ? -kOne : 0;
+        sampler.uHigh = (faded ? picture.width + 1 : picture.width) * kOne - 1;
+        sampler.vHigh = (faded ? picture.height + 1 : picture.height) * kOne - 1;
+    } else {
+        sampler.uLow = faded ? -kOne : 0;
+        sampler.vLow = faded ? -kOne : 0;
+        sampler.uHigh = faded ? picture.width * kOne - 1 : (picture.width - 1) * kOne;
+        sampler.vHigh = faded ? picture.height * kOne - 1 : (picture.height - 1) * kOne;
+    }
+    return sampler;
+}
+
+int Fixed(double value) {
+    constexpr double kLimit = std::numeric_limits<int32_t>::max() / 2;
+    return static_cast<int>(std::lround(std::clamp(value * kOne, -kLimit, kLimit)));
+}
+
+}  // namespace
+
+void PremultipliedPicture::Resize(int newWidth, int newHeight) {
+    width = std::max(0, newWidth);
+    height = std::max(0, newHeight);
+    pixels.assign(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2), 0u);
+    firstShown.assign(static_cast<size_t>(height), 0);
+    endShown.assign(static_cast<size_t>(height), 0);
+}
+
+void PremultipliedPicture::FindShownSpans() {
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = Row(y);
+        int first = 0;
+        while (first < width && row[first] == 0) {
+            ++first;
+        }
+        int end = width;
+        while (end > first && row[end - 1] == 0) {
+            --end;
+        }
+        firstShown[static_cast<size_t>(y)] = static_cast<uint16_t>(first < end ? first : 0);
+        endShown[static_cast<size_t>(y)] = static_cast<uint16_t>(first < end ? end : 0);
+    }
+}
+
+PremultipliedPicture QuadRasterizer::FromTexture(const Texture& texture, bool silhouette) {
+    PremultipliedPicture picture;
+    picture.Resize(texture.width(), texture.height());
+    const uint8_t* from = texture.pixels().data();
+    for (int y = 0; y < picture.height; ++y) {
+        uint32_t* row = picture.Row(y);
+        for (int x = 0; x < picture.width; ++x, from += 4) {
+            const uint32_t a = from[3];
+            const uint32_t r = silhouette ? a : Div255(from[0] * a);
+            const uint32_t g = silhouette ? a : Div255(from[1] * a);
+            const uint32_t b = silhouette ? a : Div255(from[2] * a);
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    picture.FindShownSpans();
+    return picture;
+}
+
+QuadMap QuadRasterizer::MapQuad(double x, double y, double width, double height, double pivotX,
+                                double pivotY, double degrees, bool flipX, bool flipY,
+                                int pictureWidth, int pictureHeight) {
+    const double cosine = std::cos(degrees * kDegreesToRadians);
+    const double sine = std::sin(degrees * kDegreesToRadians);
+    const double centreX = x + pivotX;
+    const double centreY = y + pivotY;
+    // Turned back about the centre into the quad, flipped there, scaled into the picture.
+    const double su = (flipX ? -1.0 : 1.0) * pictureWidth / width;
+    const double sv = (flipY ? -1.0 : 1.0) * pictureHeight / height;
+    QuadMap map;
+    map.ux = su * cosine;
+    map.uy = su * sine;
+    map.u0 = su * (pivotX - cosine * centreX - sine * centreY) + (flipX ? pictureWidth : 0);
+    map.vx = -sv * sine;
+    map.vy = sv * cosine;
+    map.v0 = sv * (pivotY + sine * centreX - cosine * centreY) + (flipY ? pictureHeight : 0);
+    return map;
+}
+
+void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, const Paint& paint,
+                          PixelTarget& target) {
+    const Weights weights = WeightsOf(paint);
+    const int firstRow = std::max(0, -y);
+    const int endRow = std::min(picture.height, target.height - y);
+    for (int row = firstRow; row < endRow; ++row) {
+        const int first = std::max<int>(picture.firstShown[static_cast<size_t>(row)], -x);
+        const int end = std::min<int>(picture.endShown[static_cast<size_t>(row)], target.width - x);
+        if (first < end) {
+            uint32_t* to =
+                target.pixels + static_cast<ptrdiff_t>(y + row) * target.stride + x + first;
+            LaySpan(picture.Row(row) + first, to, end - first, weights);
+        }
+    }
+}
+
+void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
+                          Edges edges, const Paint& paint, PixelTarget& target) {
+    const double det = map.ux * map.vy - map.uy * map.vx;
+    if (picture.width <= 0 || picture.height <= 0 || std::fabs(det) < 1e-12) {
+        return;
+    }
+    // What of the picture reaches the target: half a pixel beyond its edges when they fade.
+    const double margin = edges == Edges::Faded && !nearest ? 0.5 : 0.0;
+    const double uLow = -margin;
+    const double vLow = -margin;
+    const double uHigh = picture.width + margin;
+    const double vHigh = picture.height + margin;
+    // The rows the picture's corners span on the target.
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    for (double u : {uLow, uHigh}) {
+        for (double v : {vLow, vHigh}) {
+            const double y = (-map.vx * (u - map.u0) + map.ux * (v - map.v0)) / det;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const int firstRow = std::max(0, static_cast<int>(std::floor(top)));
+    const int endRow = std::min(target.height, static_cast<int>(std::ceil(bottom)) + 1);
+    const Weights weights = WeightsOf(paint);
+    const Sampler sampler = SamplerFor(picture, nearest, edges);
+    const int du = Fixed(map.ux);
+    const int dv = Fixed(map.vx);
+    uint32_t sampled[kSampledRun];
+    for (int row = firstRow; row < endRow; ++row) {
+        const double centreY = row + 0.5;
+        const double uRow = map.uy * centreY + map.u0;
+        const double vRow = map.vy * centreY + map.v0;
+        double from = 0.5;
+        double to = target.width + 0.5;
+        Narrow(map.ux, uRow, uLow, uHigh, from, to);
+        Narrow(map.vx, vRow, vLow, vHigh, from, to);
+        const int first = std::max(0, static_cast<int>(std::ceil(from - 0.5)));
+        const int end = std::min(target.width, static_cast<int>(std::ceil(to - 0.5)));
+        uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.stride;
+        for (int x = first; x < end; x += kSampledRun) {
+            const int count = std::min(kSampledRun, end - x);
+            int u = Fixed(map.ux * (x + 0.5) + uRow);
+            int v = Fixed(map.vx * (x + 0.5) + vRow);
+            for (int i = 0; i < count; ++i, u += du, v += dv) {
+                sampled[i] = sampler.At(u, v);
+            }
+            LaySpan(sampled, out + x, count, weights);
+        }
+    }
+}
+
+}  // namespace engine
