@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/ContentTypes.h"
 #include "app/LevelLauncher.h"
@@ -164,6 +165,14 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
     int turned = 0;
     for (const engine::DrawCommand& command : list.commands()) {
         turned += command.angle != 0.0f || command.flipX || command.flipY ? 1 : 0;
+    }
+    // To look at what was measured: LAWNKEEP_BENCH_SCREENSHOT=/tmp/heavy saves heavy-moving1.png.
+    if (const char* shot = std::getenv("LAWNKEEP_BENCH_SCREENSHOT")) {
+        const std::string file =
+            std::string(shot) + "-moving" + std::to_string(state.range(0)) + ".png";
+        if (!engine::Graphics::RenderScreenshot(file)) {
+            state.SkipWithError("the screenshot cannot be saved");
+        }
     }
     state.counters["quads"] = static_cast<double>(list.commands().size());
     state.counters["turned_quads"] = turned;
