@@ -24,10 +24,6 @@ uint32_t Div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-uint32_t Channel(uint32_t pixel, int shift) {
-    return (pixel >> shift) & 0xFFu;
-}
-
 // What each channel of a premultiplied pixel is multiplied by, in 1/255ths: the tint faded.
 struct Weights {
     uint32_t b, g, r, a;
@@ -44,36 +40,6 @@ Weights WeightsOf(const Paint& paint) {
             paint.additive};
 }
 
-uint32_t Tinted(uint32_t pixel, const Weights& w) {
-    return Div255(Channel(pixel, 0) * w.b) | Div255(Channel(pixel, 8) * w.g) << 8 |
-           Div255(Channel(pixel, 16) * w.r) << 16 | Div255(Channel(pixel, 24) * w.a) << 24;
-}
-
-// One pixel, the same sums as the four-at-a-time version below.
-uint32_t Laid(uint32_t source, uint32_t under, const Weights& w) {
-    if (w.tinted) {
-        source = Tinted(source, w);
-    }
-    uint32_t out = 0;
-    if (w.additive) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            out |= std::min<uint32_t>(255, Channel(under, shift) + Channel(source, shift)) << shift;
-        }
-        return out | (under & kAlpha);
-    }
-    const uint32_t clear = 255 - (source >> 24);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out |= (Channel(source, shift) + Div255(Channel(under, shift) * clear)) << shift;
-    }
-    return out;
-}
-
-void LayOne(uint32_t source, uint32_t& under, const Weights& w) {
-    if (source != 0) {
-        under = Laid(source, under, w);
-    }
-}
-
 #if defined(__SSE2__)
 __m128i Div255(__m128i x) {
     return _mm_mulhi_epu16(_mm_adds_epu16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
@@ -84,6 +50,23 @@ __m128i Over(__m128i source, __m128i under) {
     const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xFF), 0xFF);
     const __m128i clear = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
     return _mm_add_epi16(source, Div255(_mm_mullo_epi16(under, clear)));
+}
+
+// One pixel as the four below are laid.
+uint32_t LaidAlone(uint32_t from, uint32_t to, __m128i weights, const Weights& w) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i source = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(from)), zero);
+    const __m128i under = _mm_cvtsi32_si128(static_cast<int>(to));
+    if (w.tinted) {
+        source = Div255(_mm_mullo_epi16(source, weights));
+    }
+    if (w.additive) {
+        const __m128i colour = _mm_andnot_si128(_mm_set1_epi32(static_cast<int>(kAlpha)),
+                                                _mm_packus_epi16(source, zero));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(under, colour)));
+    }
+    const __m128i laid = Over(source, _mm_unpacklo_epi8(under, zero));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(laid, zero)));
 }
 
 // Four pixels at a time; the fully clear skipped, the fully opaque copied when nothing tints them.
@@ -124,10 +107,46 @@ void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
         _mm_storeu_si128(at, _mm_packus_epi16(low, high));
     }
     for (; i < count; ++i) {
-        LayOne(from[i], to[i], w);
+        if (from[i] != 0) {
+            to[i] = LaidAlone(from[i], to[i], weights, w);
+        }
     }
 }
 #else
+uint32_t Channel(uint32_t pixel, int shift) {
+    return (pixel >> shift) & 0xFFu;
+}
+
+uint32_t Tinted(uint32_t pixel, const Weights& w) {
+    return Div255(Channel(pixel, 0) * w.b) | Div255(Channel(pixel, 8) * w.g) << 8 |
+           Div255(Channel(pixel, 16) * w.r) << 16 | Div255(Channel(pixel, 24) * w.a) << 24;
+}
+
+// One pixel, the same sums as the four-at-a-time version below.
+uint32_t Laid(uint32_t source, uint32_t under, const Weights& w) {
+    if (w.tinted) {
+        source = Tinted(source, w);
+    }
+    uint32_t out = 0;
+    if (w.additive) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= std::min<uint32_t>(255, Channel(under, shift) + Channel(source, shift)) << shift;
+        }
+        return out | (under & kAlpha);
+    }
+    const uint32_t clear = 255 - (source >> 24);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= (Channel(source, shift) + Div255(Channel(under, shift) * clear)) << shift;
+    }
+    return out;
+}
+
+void LayOne(uint32_t source, uint32_t& under, const Weights& w) {
+    if (source != 0) {
+        under = Laid(source, under, w);
+    }
+}
+
 void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
     for (int i = 0; i < count; ++i) {
         LayOne(from[i], to[i], w);
@@ -175,6 +194,9 @@ struct Sampler {
         const int s = std::clamp(u - kOne / 2, uLow, uHigh);
         const int t = std::clamp(v - kOne / 2, vLow, vHigh);
         const uint32_t* top = origin + (t >> 16) * stride + (s >> 16);
+        if ((top[0] | top[1] | top[stride] | top[stride + 1]) == 0) {
+            return 0;  // most of a sprite's margin
+        }
         const uint32_t fx = (static_cast<uint32_t>(s) >> 8) & 0xFFu;
         const uint32_t fy = (static_cast<uint32_t>(t) >> 8) & 0xFFu;
         return Lerp(Lerp(top[0], top[1], fx), Lerp(top[stride], top[stride + 1], fx), fy);
