@@ -309,7 +309,9 @@ void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, con
 void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
                           Edges edges, const Paint& paint, PixelTarget& target) {
     const double det = map.ux * map.vy - map.uy * map.vx;
-    if (picture.width <= 0 || picture.height <= 0 || std::fabs(det) < 1e-12) {
+    const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
+    // A quad squeezed to nothing, or at no real place, shows nothing.
+    if (picture.width <= 0 || picture.height <= 0 || !real || std::fabs(det) < 1e-12) {
         return;
     }
     // What of the picture reaches the target: half a pixel beyond its edges when they fade.
@@ -328,8 +330,9 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
             bottom = std::max(bottom, y);
         }
     }
-    const int firstRow = std::max(0, static_cast<int>(std::floor(top)));
-    const int endRow = std::min(target.height, static_cast<int>(std::ceil(bottom)) + 1);
+    const double rows = target.height;
+    const int firstRow = static_cast<int>(std::floor(std::clamp(top, 0.0, rows)));
+    const int endRow = static_cast<int>(std::ceil(std::clamp(bottom + 1.0, 0.0, rows)));
     const Weights weights = WeightsOf(paint);
     const Sampler sampler = SamplerFor(picture, nearest, edges);
     const int du = Fixed(map.ux);
@@ -343,8 +346,9 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
         double to = target.width + 0.5;
         Narrow(map.ux, uRow, uLow, uHigh, from, to);
         Narrow(map.vx, vRow, vLow, vHigh, from, to);
-        const int first = std::max(0, static_cast<int>(std::ceil(from - 0.5)));
-        const int end = std::min(target.width, static_cast<int>(std::ceil(to - 0.5)));
+        const double columns = target.width;
+        const int first = static_cast<int>(std::ceil(std::clamp(from - 0.5, 0.0, columns)));
+        const int end = static_cast<int>(std::ceil(std::clamp(to - 0.5, 0.0, columns)));
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.stride;
         for (int x = first; x < end; x += kSampledRun) {
             const int count = std::min(kSampledRun, end - x);

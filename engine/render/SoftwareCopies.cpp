@@ -40,6 +40,11 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
         s.height != static_cast<float>(picture.height())) {
         return false;
     }
+    const Rect& d = command.dest;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.width) ||
+        !std::isfinite(d.height) || !std::isfinite(command.angle)) {
+        return true;  // at no real place: nothing to show
+    }
     const Paint paint = PaintOf(command);
     const float top = static_cast<float>(outputHeight) - command.dest.yMax();
     // Copies are made at whole pixels, the size cut down as here.
