@@ -238,6 +238,24 @@ TEST_F(ScreenshotTest, AHalfSeeThroughSpriteBlendsOverTheBackgroundTurnedOrNot) 
     }
 }
 
+// A size drawn once is mapped from the picture, one drawn again from its copy: both show the
+// square at the size of the frame, growing, then holding, then shrinking.
+TEST_F(ScreenshotTest, ASpriteThatChangesSizeIsDrawnAtTheSizeOfEachFrame) {
+    const fs::path file = dir_ / "growing.png";
+    for (float scale : {1.0f, 1.25f, 1.5f, 2.0f, 2.0f, 2.0f, 0.5f, 0.75f}) {
+        SCOPED_TRACE(scale);
+        renderer_->transform()->SetLocalScale({scale, scale, 1.0f});
+        ASSERT_TRUE(Graphics::RenderScreenshot(file.string()));
+        Picture picture(file);
+        ASSERT_TRUE(picture.loaded());
+        const int half = static_cast<int>(18.0f * scale);  // 18 pixels a unit, 2 units wide
+        for (int side : {-1, 1}) {
+            ExpectColour({255, 0, 0}, picture.At(160 + side * (half - 2), 120));
+            ExpectColour({0, 0, 255}, picture.At(160 + side * (half + 2), 120));
+        }
+    }
+}
+
 TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {
     engine::LogCapture log;
     EXPECT_FALSE(Graphics::RenderScreenshot((dir_ / "no" / "such" / "frame.png").string()));
