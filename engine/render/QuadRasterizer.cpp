@@ -310,7 +310,7 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
                           Edges edges, const Paint& paint, PixelTarget& target) {
     const double det = map.ux * map.vy - map.uy * map.vx;
     const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
-    // A quad squeezed to nothing, or at no real place, shows nothing.
+    // A quad squeezed to nothing, stretched beyond measure or at no real place shows nothing.
     if (picture.width <= 0 || picture.height <= 0 || !real || std::fabs(det) < 1e-12) {
         return;
     }

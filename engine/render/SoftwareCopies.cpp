@@ -12,6 +12,8 @@ namespace {
 // A copy larger than this is mapped from the picture each time: nothing of the game is this large.
 constexpr int kMaxSide = 2048;
 constexpr uint64_t kFramesKeptUnused = 120;
+// Farther than this from the window (in pixels or degrees), a quad is mapped rather than copied.
+constexpr float kFarAway = 1e6f;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 uint8_t ToByte(float channel) {
@@ -25,6 +27,15 @@ Paint PaintOf(const DrawCommand& command) {
 
 PixelTarget TargetOf(PremultipliedPicture& picture) {
     return {picture.Row(0), picture.width, picture.height, picture.stride()};
+}
+
+// Copies are drawn at whole pixels: of a size they can be made at, within reach of the window.
+bool Copyable(const DrawCommand& command, float top) {
+    const Rect& d = command.dest;
+    const auto near = [](float value) { return std::fabs(value) < kFarAway; };
+    return d.width >= 1.0f && d.height >= 1.0f && d.width < kMaxSide + 1 &&
+           d.height < kMaxSide + 1 && near(d.x) && near(top) && near(command.pivot.x) &&
+           near(command.pivot.y) && near(command.angle);
 }
 
 bool Nearest(const DrawCommand& command) {
@@ -46,14 +57,14 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
         return true;  // at no real place: nothing to show
     }
     const Paint paint = PaintOf(command);
-    const float top = static_cast<float>(outputHeight) - command.dest.yMax();
-    // Copies are made at whole pixels, the size cut down as here.
-    const int width = static_cast<int>(command.dest.width);
-    const int height = static_cast<int>(command.dest.height);
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    const float top = static_cast<float>(outputHeight) - d.yMax();
+    if (!Copyable(command, top)) {
         DrawMapped(command, top, paint, target);
         return true;
     }
+    // Copies are made at whole pixels, the size cut down as here.
+    const int width = static_cast<int>(d.width);
+    const int height = static_cast<int>(d.height);
     // Whole degrees: a swinging limb goes through a few dozen of them, over and over.
     const int halfDegrees = static_cast<int>(std::lround(-command.angle)) % 360 * 2;
     const bool turned = halfDegrees != 0 || command.flipX || command.flipY;

@@ -307,7 +307,8 @@ TEST(QuadRasterizerDrawTest, AQuadReachingPastTheTargetDrawsOnlyOnIt) {
     }
 }
 
-TEST(QuadRasterizerDrawTest, AQuadSqueezedToNothingOrAtNoRealPlaceDrawsNothing) {
+TEST(QuadRasterizerDrawTest,
+     AQuadSqueezedToNothingStretchedBeyondMeasureOrAtNoRealPlaceDrawsNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     struct Case {
@@ -315,9 +316,13 @@ TEST(QuadRasterizerDrawTest, AQuadSqueezedToNothingOrAtNoRealPlaceDrawsNothing) 
         double x, y, width, height, degrees;
     };
     const Case cases[] = {
-        {"no width", 2, 2, 0, 4, 0},        {"a sliver", 2, 2, 1e-20, 4, 0},
-        {"no real place", nan, 2, 4, 4, 0}, {"infinitely far", 2, infinity, 4, 4, 0},
-        {"no real turn", 2, 2, 4, 4, nan},  {"infinitely wide", 2, 2, infinity, 4, 30},
+        {"no width", 2, 2, 0, 4, 0},
+        {"a sliver", 2, 2, 1e-20, 4, 0},
+        {"no real place", nan, 2, 4, 4, 0},
+        {"infinitely far", 2, infinity, 4, 4, 0},
+        {"no real turn", 2, 2, 4, 4, nan},
+        {"stretched beyond measure", 2, 2, 1e30, 1e30, 0},
+        {"infinitely wide", 2, 2, infinity, 4, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
