@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/FrameMeasure.h"
@@ -10,6 +12,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QuadRasterizer.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
@@ -131,5 +134,64 @@ void BM_UnchangedLabel(benchmark::State& state) {
     engine::TextRenderer::Shutdown();
 }
 BENCHMARK(BM_UnchangedLabel);
+
+// A sprite-like picture: an opaque disc with a soft rim and clear corners, premultiplied.
+engine::PremultipliedPicture Disc(int side) {
+    engine::PremultipliedPicture picture;
+    picture.Resize(side, side);
+    const float radius = side * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float out = std::hypot(x + 0.5f - radius, y + 0.5f - radius) - (radius - 2.0f);
+            const auto a =
+                static_cast<uint32_t>(255.0f * std::fmin(1.0f, std::fmax(0.0f, 1.0f - out * 0.5f)));
+            const uint32_t green = a * 200 / 255;
+            picture.Row(y)[x] = a << 24 | (a / 3) << 16 | green << 8 | (a / 4);
+        }
+    }
+    picture.FindShownSpans();
+    return picture;
+}
+
+// Laying copies onto a 1280 x 720 window: 90-pixel discs over a 16 x 8 grid, plain or tinted and
+// faded (a hit flash, a fading splat). Items are the pixels of the copies.
+void BM_RasterizerBlit(benchmark::State& state) {
+    const bool tinted = state.range(0) != 0;
+    const engine::PremultipliedPicture disc = Disc(90);
+    std::vector<uint32_t> window(1280 * 720, 0xFF336633u);
+    engine::PixelTarget target{window.data(), 1280, 720, 1280};
+    const engine::Paint paint = tinted ? engine::Paint{255, 128, 128, 160, false} : engine::Paint{};
+    for (auto _ : state) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 16; ++column) {
+                engine::QuadRasterizer::Blit(disc, column * 80 - 5, row * 90, paint, target);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 128 * 90 * 90);
+}
+BENCHMARK(BM_RasterizerBlit)->ArgName("tinted")->Arg(0)->Arg(1);
+
+// Mapping quads pixel by pixel from a 128-pixel picture: drawn at 90 pixels and turned 30 degrees
+// (a particle that grows, a tween, the making of a turned copy). Items are the quads' pixels.
+void BM_RasterizerMappedQuad(benchmark::State& state) {
+    const engine::PremultipliedPicture disc = Disc(128);
+    std::vector<uint32_t> window(1280 * 720, 0xFF336633u);
+    engine::PixelTarget target{window.data(), 1280, 720, 1280};
+    for (auto _ : state) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 16; ++column) {
+                const engine::QuadMap map = engine::QuadRasterizer::MapQuad(
+                    column * 80 - 5, row * 90, 90, 90, 45, 45, 30, false, false, 128, 128);
+                engine::QuadRasterizer::Draw(disc, map, false, engine::QuadRasterizer::Edges::Faded,
+                                             {}, target);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 128 * 90 * 90);
+}
+BENCHMARK(BM_RasterizerMappedQuad);
 
 }  // namespace
