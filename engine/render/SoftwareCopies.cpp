@@ -59,64 +59,74 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const Paint paint = PaintOf(command);
     const float top = static_cast<float>(outputHeight) - d.yMax();
     if (!Copyable(command, top)) {
-        DrawMapped(command, top, paint, target);
+        DrawMapped(command, {d.x, top, d.width, d.height},
+                   {command.pivot.x, d.height - command.pivot.y}, -command.angle, paint, target);
         return true;
     }
-    // Copies are made at whole pixels, the size cut down as here.
+    // Copies are made at whole pixels, the size cut down as here, and drawn at whole pixels.
     const int width = static_cast<int>(d.width);
     const int height = static_cast<int>(d.height);
+    const int x = static_cast<int>(d.x);
+    const int y = static_cast<int>(top);
     // Whole degrees: a swinging limb goes through a few dozen of them, over and over.
     const int halfDegrees = static_cast<int>(std::lround(-command.angle)) % 360 * 2;
-    const bool turned = halfDegrees != 0 || command.flipX || command.flipY;
+    const bool turned = halfDegrees != 0;
+    const int flips = (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0);
     const bool resized = width != picture.width() || height != picture.height();
-    if (!turned && !resized) {
-        QuadRasterizer::Blit(Source(command), static_cast<int>(command.dest.x),
-                             static_cast<int>(top), paint, target);
+    if (!turned && flips == 0 && !resized) {
+        QuadRasterizer::Blit(Source(command), x, y, paint, target);
         return true;
     }
+    // Turned about its pivot put on a whole pixel.
+    const float pivotX = command.pivot.x;
+    const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
+    const float pivotLeft = std::round(d.x + pivotX);
+    const float pivotTop = std::round(top + pivotY);
+    const int pivotX4 = turned ? static_cast<int>(std::lround(pivotX * 4.0f)) : 0;
+    const int pivotY4 = turned ? static_cast<int>(std::lround(pivotY * 4.0f)) : 0;
+    // A picture whose size holds still gets its copies; one that grows or shrinks is mapped
+    // from the picture, where its copy would show.
     const Copy* upright =
         resized ? Lookup(command, Key{picture.id(), command.silhouette, width, height, 0, 0, 0, 0},
                          false, nullptr)
                 : nullptr;
-    if (!turned && upright != nullptr) {
-        QuadRasterizer::Blit(upright->picture, static_cast<int>(command.dest.x),
-                             static_cast<int>(top), paint, target);
+    if (resized && upright == nullptr) {
+        const auto wide = static_cast<float>(width);
+        const auto high = static_cast<float>(height);
+        if (turned) {
+            const Vector2 pivot{pivotX4 / 4.0f, pivotY4 / 4.0f};
+            DrawMapped(command, {pivotLeft - pivot.x, pivotTop - pivot.y, wide, high}, pivot,
+                       halfDegrees * 0.5f, paint, target);
+        } else {
+            DrawMapped(command, {static_cast<float>(x), static_cast<float>(y), wide, high}, {},
+                       0.0f, paint, target);
+        }
         return true;
     }
-    // A picture whose size holds still is turned from its copies at once; one that grows or
-    // shrinks is mapped from the picture.
-    if (turned && (upright != nullptr || !resized)) {
-        const float pivotX = command.pivot.x;
-        const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
-        const Key key{picture.id(),
-                      command.silhouette,
-                      width,
-                      height,
-                      halfDegrees,
-                      static_cast<int>(std::lround(pivotX * 4.0f)),
-                      static_cast<int>(std::lround(pivotY * 4.0f)),
-                      (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0)};
-        const PremultipliedPicture& from = upright != nullptr ? upright->picture : Source(command);
-        if (const Copy* copy = Lookup(command, key, true, &from)) {
-            QuadRasterizer::Blit(
-                copy->picture, static_cast<int>(std::round(command.dest.x + pivotX)) + copy->left,
-                static_cast<int>(std::round(top + pivotY)) + copy->top, paint, target);
-            return true;
-        }
+    if (!turned && flips == 0) {
+        QuadRasterizer::Blit(upright->picture, x, y, paint, target);
+        return true;
     }
-    DrawMapped(command, top, paint, target);
+    const Key key{picture.id(), command.silhouette, width, height, halfDegrees, pivotX4, pivotY4,
+                  flips};
+    const PremultipliedPicture& from = upright != nullptr ? upright->picture : Source(command);
+    const Copy* copy = Lookup(command, key, true, &from);
+    if (turned) {
+        QuadRasterizer::Blit(copy->picture, static_cast<int>(pivotLeft) + copy->left,
+                             static_cast<int>(pivotTop) + copy->top, paint, target);
+    } else {
+        QuadRasterizer::Blit(copy->picture, x, y, paint, target);
+    }
     return true;
 }
 
-void SoftwareCopies::DrawMapped(const DrawCommand& command, float top, const Paint& paint,
-                                PixelTarget& target) {
+void SoftwareCopies::DrawMapped(const DrawCommand& command, const Rect& quad, const Vector2& pivot,
+                                float degrees, const Paint& paint, PixelTarget& target) {
     const PremultipliedPicture& from = Source(command);
-    const QuadMap map = QuadRasterizer::MapQuad(
-        command.dest.x, top, command.dest.width, command.dest.height, command.pivot.x,
-        command.dest.height - command.pivot.y, -command.angle, command.flipX, command.flipY,
-        from.width, from.height);
-    const auto edges =
-        command.angle != 0.0f ? QuadRasterizer::Edges::Faded : QuadRasterizer::Edges::Held;
+    const QuadMap map =
+        QuadRasterizer::MapQuad(quad.x, quad.y, quad.width, quad.height, pivot.x, pivot.y, degrees,
+                                command.flipX, command.flipY, from.width, from.height);
+    const auto edges = degrees != 0.0f ? QuadRasterizer::Edges::Faded : QuadRasterizer::Edges::Held;
     QuadRasterizer::Draw(from, map, Nearest(command), edges, paint, target);
 }
 
@@ -154,13 +164,14 @@ void SoftwareCopies::Make(const DrawCommand& command, const Key& key,
     const auto [id, silhouette, width, height, halfDegrees, pivotX4, pivotY4, flips] = key;
     copy.left = 0;
     copy.top = 0;
-    if (halfDegrees == 0 && flips == 0) {
+    if (halfDegrees == 0) {
         copy.picture.Resize(width, height);
         PixelTarget into = TargetOf(copy.picture);
-        QuadRasterizer::Draw(from,
-                             QuadRasterizer::MapQuad(0.0, 0.0, width, height, 0.0, 0.0, 0.0, false,
-                                                     false, from.width, from.height),
-                             Nearest(command), QuadRasterizer::Edges::Held, Paint{}, into);
+        QuadRasterizer::Draw(
+            from,
+            QuadRasterizer::MapQuad(0.0, 0.0, width, height, 0.0, 0.0, 0.0, (flips & 1) != 0,
+                                    (flips & 2) != 0, from.width, from.height),
+            Nearest(command), QuadRasterizer::Edges::Held, Paint{}, into);
     } else {
         const double degrees = halfDegrees * 0.5;
         const double cosine = std::cos(degrees * kDegreesToRadians);

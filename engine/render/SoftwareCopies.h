@@ -5,7 +5,9 @@
 #include <set>
 #include <tuple>
 
+#include "engine/core/Vector2.h"
 #include "engine/render/QuadRasterizer.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 
@@ -39,13 +41,16 @@ private:
         int top = 0;
     };
     const PremultipliedPicture& Source(const DrawCommand& command);
-    // The copy made for the key: at once, or once the key was asked for in the frame before;
-    // `from` is what a turned copy is turned from.
+    // The copy made for the key: at once, or once the key was asked for in the frame before
+    // (else null); `from` is what a turned or flipped copy is made from.
     const Copy* Lookup(const DrawCommand& command, const Key& key, bool atOnce,
                        const PremultipliedPicture* from);
     static void Make(const DrawCommand& command, const Key& key, const PremultipliedPicture& from,
                      Copy& copy);
-    void DrawMapped(const DrawCommand& command, float top, const Paint& paint, PixelTarget& target);
+    // The quad mapped from the picture onto `quad` (window pixels from the top left), turned
+    // clockwise by `degrees` about `pivot` (from the quad's top-left corner).
+    void DrawMapped(const DrawCommand& command, const Rect& quad, const Vector2& pivot,
+                    float degrees, const Paint& paint, PixelTarget& target);
 
     uint64_t frame_ = 0;
     std::map<Key, Copy> copies_;

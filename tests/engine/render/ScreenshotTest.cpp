@@ -256,6 +256,35 @@ TEST_F(ScreenshotTest, ASpriteThatChangesSizeIsDrawnAtTheSizeOfEachFrame) {
     }
 }
 
+// Off whole pixels and resized, a sprite drawn the first time (mapped from its picture) and again
+// (from its copy) must not jump between the two.
+TEST_F(ScreenshotTest, AResizedSpriteShowsTheSameFromItsFirstFrameOn) {
+    renderer_->SetSprite(engine::Sprite::Create(HalvedSquare(), {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f));
+    renderer_->transform()->SetPosition({0.37f, -0.21f, 0.0f});
+    renderer_->transform()->SetLocalScale({1.13f, 0.91f, 1.0f});
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "upright");
+        renderer_->SetFlipX(flipped);
+        const fs::path first = dir_ / "first.png";
+        const fs::path later = dir_ / "later.png";
+        ASSERT_TRUE(ShotAfterFrames(first, 0));
+        ASSERT_TRUE(ShotAfterFrames(later, 2));
+        Picture before(first);
+        Picture after(later);
+        ASSERT_TRUE(before.loaded() && after.loaded());
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                const Rgb a = before.At(x, y);
+                const Rgb b = after.At(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(0, differing);
+        renderer_->transform()->SetLocalScale({1.17f, 0.93f, 1.0f});  // a size not drawn yet
+    }
+}
+
 TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {
     engine::LogCapture log;
     EXPECT_FALSE(Graphics::RenderScreenshot((dir_ / "no" / "such" / "frame.png").string()));
