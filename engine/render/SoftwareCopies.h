@@ -20,7 +20,8 @@ class Texture;
 // nearest degree, flipped): a size gets a copy once it is drawn two frames running, and its turned
 // copies follow at once, as a swinging limb keeps going through the same few dozen angles. A quad
 // with no copy yet (a particle that grows, a tween) is mapped onto the window from the picture
-// itself, pixel by pixel. Copies not drawn for two seconds are let go.
+// itself, pixel by pixel, on the whole pixels its copy would take. Copies not drawn for two
+// seconds are let go.
 class SoftwareCopies {
 public:
     // Draws a quad of a whole texture onto `target`, a window `outputHeight` pixels tall; false
