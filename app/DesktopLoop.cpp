@@ -45,11 +45,8 @@ bool DesktopLoop::Advance() {
     const uint64_t frameStart = Now();
     // The loop runs once a window is open, so the platform is there.
     engine::Platform* platform = engine::Platform::Get();
-    engine::WindowRequests requests;
-    requests.quit = platform == nullptr;
-    if (platform != nullptr) {
-        requests = platform->PollEvents();
-    }
+    const engine::WindowRequests requests =
+        platform != nullptr ? platform->PollEvents() : engine::WindowRequests{.quit = true};
     if (requests.quit || engine::Application::quitRequested()) {
         return false;
     }
