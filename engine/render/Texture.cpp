@@ -1,9 +1,11 @@
 #include "engine/render/Texture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -31,13 +33,16 @@ uint8_t ToByte(float channel) {
 bool ReadPngHeader(const std::string& filePath, int& width, int& height, std::string& why) {
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char header[24] = {};
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    // Plain reads: a headless start reads the header of every picture and nothing else.
+    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         why = "cannot be opened";
         return false;
     }
-    in.read(reinterpret_cast<char*>(header), sizeof(header));
-    if (in.gcount() < static_cast<std::streamsize>(sizeof(header)) ||
+    // A regular file gives all it has in one read.
+    const ssize_t got = ::read(fd, header, sizeof(header));
+    ::close(fd);
+    if (got < static_cast<ssize_t>(sizeof(header)) ||
         std::memcmp(header, kSignature, sizeof(kSignature)) != 0 ||
         std::memcmp(header + 12, "IHDR", 4) != 0) {
         why = "not a PNG file";
