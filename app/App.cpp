@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-#include <SDL.h>
 #include <fmt/core.h>
 
 #include <chrono>
@@ -35,11 +34,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/LayerCollisionList.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Screen.h"
-#include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "engine/render/TextRenderer.h"
 #include "game/Managers/PlantDataSO.h"
@@ -72,6 +71,17 @@ bool ApplyLayerCollisions(engine::AssetStore& store) {
     const auto* pairs =
         store.Load<engine::LayerCollisionList>(engine::LayerCollisionList::kAssetPath);
     return pairs != nullptr && pairs->Apply();
+}
+
+// A window of the platform (there, as PlatformReady saw), open; false with the reason printed.
+bool OpenWindow(const engine::WindowSettings& settings, const char* purpose) {
+    engine::Platform* platform = engine::Platform::Get();
+    if (platform == nullptr ||
+        !engine::Graphics::SetBackend(platform->CreateWindowBackend(), settings)) {
+        fmt::print(stderr, "lawnkeep: cannot open a window {0}\n", purpose);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -109,6 +119,9 @@ bool App::SetUp() {
     LevelLauncher::InstallSystem();
     if (options_.autoplay || options_.autoplayIdle) {
         AutoPlayer::InstallSystem(options_.autoplay);
+    }
+    if (!PlatformReady()) {
+        return false;
     }
     RegisterContentTypes(options_.validate, !options_.headless);
 
@@ -179,6 +192,17 @@ bool App::SetUp() {
     }
     InstallTitleDemo();
     return true;
+}
+
+bool App::PlatformReady() const {
+    const bool window = !options_.headless || !options_.screenshotFile.empty();
+    if ((!window && !options_.validate) || engine::Platform::Get() != nullptr) {
+        return true;
+    }
+    fmt::print(stderr, "lawnkeep: cannot {0}: {1}\n",
+               options_.validate ? "check the pictures" : "open a window (try --headless)",
+               engine::Platform::problem());
+    return false;
 }
 
 bool App::StartGame(uint32_t seed) {
@@ -321,8 +345,7 @@ int App::RunHeadless() {
 int App::RunWindowed() {
     engine::WindowSettings settings;
     settings.fullscreen = options_.fullscreen;
-    if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
-        fmt::print(stderr, "lawnkeep: cannot open a window (try --headless)\n");
+    if (!OpenWindow(settings, "(try --headless)")) {
         return kExitBadInput;
     }
     engine::Audio::Open();
@@ -345,8 +368,7 @@ int App::TakeScreenshot() {
     settings.fullscreen = options_.fullscreen;
     settings.vsync = false;
     settings.softwareRenderer = true;  // the same picture on every machine
-    if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
-        fmt::print(stderr, "lawnkeep: cannot open a window for the screenshot\n");
+    if (!OpenWindow(settings, "for the screenshot")) {
         return kExitBadInput;
     }
     // As fast as the machine allows: the picture depends on game time, not on the clock.

@@ -29,6 +29,9 @@ private:
     // tree), else the content this build made.
     std::optional<std::filesystem::path> FindContentRoot() const;
     [[nodiscard]] bool SetUp();
+    // A window and a check of the content need the platform; false with the reason printed
+    // when it cannot be had, before any content is read.
+    [[nodiscard]] bool PlatformReady() const;
     // A simulation without --data-dir keeps its preferences in memory: it never spends the
     // player's sun or unlocks the player's levels.
     bool OpenPreferences();

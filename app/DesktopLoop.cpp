@@ -1,38 +1,39 @@
 #include "app/DesktopLoop.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/RunLimit.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/input/SdlEventPump.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/SdlBackend.h"
 
 namespace lawnkeep {
 
 DesktopLoop::DesktopLoop(RunLimit& limit, int refreshRate)
-    : limit_(limit), pacer_(refreshRate), lastCounter_(SDL_GetPerformanceCounter()) {}
+    : limit_(limit), pacer_(refreshRate), lastCounter_(Now()) {}
 
 int DesktopLoop::DisplayRefreshRate() {
-    auto* window = dynamic_cast<engine::SdlBackend*>(engine::Graphics::backend());
-    SDL_DisplayMode mode{};
-    if (window == nullptr || window->window() == nullptr ||
-        SDL_GetWindowDisplayMode(window->window(), &mode) != 0) {
-        return 0;
-    }
-    return mode.refresh_rate;
+    engine::Platform* platform = engine::Platform::Get();
+    return platform != nullptr ? platform->DisplayRefreshRate(engine::Graphics::backend()) : 0;
+}
+
+uint64_t DesktopLoop::Now() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 double DesktopLoop::Seconds(uint64_t counter) {
-    return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(counter) * 1e-9;
 }
 
 bool DesktopLoop::Frame() {
-    const uint64_t frameStart = SDL_GetPerformanceCounter();
+    const uint64_t frameStart = Now();
     if (!Advance()) {
         return false;
     }
@@ -41,8 +42,11 @@ bool DesktopLoop::Frame() {
 }
 
 bool DesktopLoop::Advance() {
-    const uint64_t frameStart = SDL_GetPerformanceCounter();
-    engine::WindowRequests requests = engine::SdlEventPump::Poll();
+    const uint64_t frameStart = Now();
+    // The loop runs once a window is open, so the platform is there.
+    engine::Platform* platform = engine::Platform::Get();
+    const engine::WindowRequests requests =
+        platform != nullptr ? platform->PollEvents() : engine::WindowRequests{.quit = true};
     if (requests.quit || engine::Application::quitRequested()) {
         return false;
     }
@@ -70,12 +74,12 @@ bool DesktopLoop::Advance() {
     return true;
 }
 
-// Whole milliseconds: SDL sleeps no finer, and waking a little early costs nothing.
+// Whole milliseconds: waking a little early costs nothing.
 void DesktopLoop::RestUntilNextFrame(uint64_t frameStart) const {
-    const double wait = pacer_.WaitAfter(Seconds(frameStart), Seconds(SDL_GetPerformanceCounter()));
-    const auto milliseconds = static_cast<Uint32>(wait * 1000.0);
+    const double wait = pacer_.WaitAfter(Seconds(frameStart), Seconds(Now()));
+    const auto milliseconds = static_cast<int64_t>(wait * 1000.0);
     if (milliseconds > 0) {
-        SDL_Delay(milliseconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 }
 

@@ -31,6 +31,8 @@ public:
     }
 
 private:
+    // Nanoseconds of the monotonic clock.
+    static uint64_t Now();
     static double Seconds(uint64_t counter);
     void RestUntilNextFrame(uint64_t frameStart) const;
 

@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <fmt/core.h>
 
 #include <string>
@@ -6,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/LaunchOptions.h"
+#include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -14,16 +14,11 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "{0}\n", parsed.error);
         return 2;
     }
-    std::string basePath;
-    if (char* base = SDL_GetBasePath()) {
-        basePath = base;
-        SDL_free(base);
-    }
     int code = 0;
     {
-        lawnkeep::App app(*parsed.options, basePath);
+        lawnkeep::App app(*parsed.options, engine::Platform::ExecutableFolder().string());
         code = app.Run();
     }
-    SDL_Quit();
+    engine::Platform::Shutdown();
     return code;
 }

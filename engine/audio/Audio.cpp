@@ -1,13 +1,14 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -31,11 +32,16 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 bool Audio::Open() {
-    if (dynamic_cast<SdlMixerBackend*>(Current().get()) != nullptr) {
+    if (Current()->name() == std::string_view(kDeviceBackendName)) {
         return true;
     }
     std::string error;
-    std::unique_ptr<SdlMixerBackend> device = SdlMixerBackend::Open(error);
+    Platform* platform = Platform::Get();
+    std::unique_ptr<AudioBackend> device =
+        platform != nullptr ? platform->OpenAudio(error) : nullptr;
+    if (platform == nullptr) {
+        error = Platform::problem();
+    }
     if (!device) {
         if (!warnedNoDevice_) {
             warnedNoDevice_ = true;

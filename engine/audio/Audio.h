@@ -13,7 +13,10 @@ class AudioSource;
 // after Close) sound goes to the null backend, so nothing ever fails for lack of a device.
 class Audio {
 public:
-    // Opens the device through SDL_mixer. Without one, keeps the null backend and warns once
+    // The name of the backend that plays on a device.
+    static constexpr const char* kDeviceBackendName = "sdl_mixer";
+
+    // Opens the device through the platform. Without one, keeps the null backend and warns once
     // per run; true when sound will be heard.
     static bool Open();
     // Silences and frees the device; back to the null backend.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 
 struct Mix_Chunk;
@@ -33,7 +34,7 @@ public:
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
 
-    const char* name() const override { return "sdl_mixer"; }
+    const char* name() const override { return Audio::kDeviceBackendName; }
     void Prepare(const AudioClip& clip) override;
     void Play(const AudioPlay& play) override;
     void Pause(int64_t source) override;

@@ -1,8 +1,5 @@
 #include "engine/render/TextRenderer.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +8,8 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformFont.h"
 
 namespace engine {
 namespace {
@@ -33,10 +32,9 @@ struct Entry {
 };
 
 struct State {
-    bool ttfStarted = false;
     bool fontSearched = false;
     std::string fontPath;
-    std::map<int, TTF_Font*> fonts;
+    std::map<int, std::unique_ptr<PlatformFont>> fonts;
     std::map<Key, Entry> cache;
     uint64_t uses = 0;
     int rasterizations = 0;
@@ -69,23 +67,18 @@ std::string AskFontconfig() {
 }
 
 void CloseFonts() {
-    for (auto& [size, font] : S().fonts) {
-        TTF_CloseFont(font);
-    }
     S().fonts.clear();
 }
 
-TTF_Font* FontOfSize(int pixelSize) {
+PlatformFont* FontOfSize(int pixelSize) {
     State& s = S();
     if (auto found = s.fonts.find(pixelSize); found != s.fonts.end()) {
-        return found->second;
+        return found->second.get();
     }
-    if (!s.ttfStarted) {
-        if (TTF_Init() != 0) {
-            Log::Error("Text: cannot start SDL_ttf: {0}", TTF_GetError());
-            return nullptr;
-        }
-        s.ttfStarted = true;
+    Platform* platform = Platform::Get();
+    if (platform == nullptr) {
+        Log::Error("Text: cannot draw text: {0}", Platform::problem());
+        return nullptr;
     }
     if (!s.fontSearched) {
         s.fontSearched = true;
@@ -96,60 +89,23 @@ TTF_Font* FontOfSize(int pixelSize) {
     if (s.fontPath.empty()) {
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFontIndex(s.fontPath.c_str(), pixelSize, 0);
-    if (font == nullptr) {
-        Log::Error("Text: cannot open font {0}: {1}", s.fontPath, TTF_GetError());
+    std::string why;
+    std::unique_ptr<PlatformFont> font = platform->OpenFont(s.fontPath, pixelSize, why);
+    if (!font) {
+        Log::Error("Text: cannot open font {0}: {1}", s.fontPath, why);
         return nullptr;
     }
-    s.fonts[pixelSize] = font;
-    return font;
+    return (s.fonts[pixelSize] = std::move(font)).get();
 }
 
-int TtfStyle(FontStyle style) {
-    switch (style) {
-        case FontStyle::Normal:
-            return TTF_STYLE_NORMAL;
-        case FontStyle::Bold:
-            return TTF_STYLE_BOLD;
-        case FontStyle::Italic:
-            return TTF_STYLE_ITALIC;
-        case FontStyle::BoldAndItalic:
-            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-    }
-    return TTF_STYLE_NORMAL;
-}
-
-std::unique_ptr<Texture> Rasterise(TTF_Font* font, const Key& key) {
-    TTF_SetFontStyle(font, TtfStyle(key.style));
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = key.wrap > 0
-                                ? TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white,
-                                                                 static_cast<Uint32>(key.wrap))
-                                : TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
-    if (rendered == nullptr) {
-        Log::Error("Text: cannot draw \"{0}\": {1}", key.text, TTF_GetError());
+std::unique_ptr<Texture> Rasterise(PlatformFont& font, const Key& key) {
+    RgbaImage pixels;
+    if (std::string why; !font.Render(key.text, key.style, key.wrap, pixels, why)) {
+        Log::Error("Text: cannot draw \"{0}\": {1}", key.text, why);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) {
-        return nullptr;
-    }
-    auto image = std::make_unique<Texture>(rgba->w, rgba->h);
+    std::unique_ptr<Texture> image = Texture::FromImage(std::move(pixels));
     image->SetName(key.text);
-    SDL_LockSurface(rgba);
-    // Texture pixels are rows top to bottom, as the surface's.
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(rgba->pixels) +
-                          static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y);
-        for (int x = 0; x < rgba->w; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 4;
-            image->SetPixel(x, rgba->h - 1 - y,
-                            {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return image;
 }
 
@@ -194,11 +150,11 @@ const Texture* TextRenderer::Render(const std::string& utf8, int pixelSize, Font
         found->second.lastUse = s.uses;
         return found->second.image.get();
     }
-    TTF_Font* font = FontOfSize(pixelSize);
+    PlatformFont* font = FontOfSize(pixelSize);
     if (font == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<Texture> image = Rasterise(font, key);
+    std::unique_ptr<Texture> image = Rasterise(*font, key);
     if (!image) {
         return nullptr;
     }
@@ -220,10 +176,6 @@ void TextRenderer::Shutdown() {
     State& s = S();
     s.cache.clear();
     CloseFonts();
-    if (s.ttfStarted) {
-        TTF_Quit();
-        s.ttfStarted = false;
-    }
 }
 
 }  // namespace engine

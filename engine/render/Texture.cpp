@@ -1,15 +1,15 @@
 #include "engine/render/Texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
@@ -33,13 +33,16 @@ uint8_t ToByte(float channel) {
 bool ReadPngHeader(const std::string& filePath, int& width, int& height, std::string& why) {
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char header[24] = {};
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    // Plain reads: a headless start reads the header of every picture and nothing else.
+    const int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         why = "cannot be opened";
         return false;
     }
-    in.read(reinterpret_cast<char*>(header), sizeof(header));
-    if (in.gcount() < static_cast<std::streamsize>(sizeof(header)) ||
+    // A regular file gives all it has in one read.
+    const ssize_t got = ::read(fd, header, sizeof(header));
+    ::close(fd);
+    if (got < static_cast<ssize_t>(sizeof(header)) ||
         std::memcmp(header, kSignature, sizeof(kSignature)) != 0 ||
         std::memcmp(header + 12, "IHDR", 4) != 0) {
         why = "not a PNG file";
@@ -62,33 +65,14 @@ bool ReadPngHeader(const std::string& filePath, int& width, int& height, std::st
     return true;
 }
 
-// The whole file as RGBA rows, top to bottom; null with the reason in `why`.
-SDL_Surface* DecodeRgba(const std::string& filePath, bool svg, std::string& why) {
-    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
-    SDL_Surface* loaded =
-        file != nullptr ? IMG_LoadTyped_RW(file, 1, svg ? "SVG" : "PNG") : nullptr;
-    if (loaded == nullptr) {
-        why = IMG_GetError();
-        return nullptr;
+// The whole file as RGBA rows, top to bottom; false with the reason in `why`.
+bool DecodeRgba(const std::string& filePath, bool svg, RgbaImage& image, std::string& why) {
+    Platform* platform = Platform::Get();
+    if (platform == nullptr) {
+        why = Platform::problem();
+        return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
-        why = SDL_GetError();
-    }
-    return rgba;
-}
-
-void CopyRows(SDL_Surface* rgba, std::vector<uint8_t>& pixels) {
-    SDL_LockSurface(rgba);
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels);
-    size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-    pixels.resize(rowBytes * static_cast<size_t>(rgba->h));
-    for (int row = 0; row < rgba->h; ++row) {
-        std::memcpy(pixels.data() + rowBytes * static_cast<size_t>(row),
-                    source + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(row), rowBytes);
-    }
-    SDL_UnlockSurface(rgba);
+    return platform->DecodeImage(filePath, svg, image, why);
 }
 
 // The art's SVG source stands for its PNG when a source folder is checked before a build.
@@ -111,6 +95,17 @@ Texture::~Texture() {
     if (Listener() != nullptr) {
         Listener()(id_);
     }
+}
+
+std::unique_ptr<Texture> Texture::FromImage(RgbaImage image, FilterMode filter) {
+    auto texture = std::make_unique<Texture>(0, 0, filter);
+    texture->width_ = std::max(image.width, 1);
+    texture->height_ = std::max(image.height, 1);
+    const size_t size =
+        static_cast<size_t>(texture->width_) * static_cast<size_t>(texture->height_) * 4;
+    image.pixels.resize(size, 0);
+    texture->pixels_ = std::move(image.pixels);
+    return texture;
 }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filter) {
@@ -146,13 +141,11 @@ std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string*
         return std::unique_ptr<Texture>(new Texture(Pending{}, width, height, filePath));
     }
     std::string why;
-    SDL_Surface* rgba = DecodeRgba(filePath, svg, why);
-    if (rgba == nullptr) {
+    RgbaImage image;
+    if (!DecodeRgba(filePath, svg, image, why)) {
         return fail(why);
     }
-    auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
-    CopyRows(rgba, texture->pixels_);
-    SDL_FreeSurface(rgba);
+    std::unique_ptr<Texture> texture = FromImage(std::move(image));
     texture->name_ = filePath;
     return texture;
 }
@@ -162,20 +155,19 @@ void Texture::DecodePending() const {
     const std::string file = std::move(pendingFile_);
     pendingFile_.clear();
     std::string why;
-    SDL_Surface* rgba = DecodeRgba(file, false, why);
-    if (rgba != nullptr && (rgba->w != width_ || rgba->h != height_)) {
-        why = fmt::format("{0} x {1} pixels where its header said {2} x {3}", rgba->w, rgba->h,
-                          width_, height_);
-        SDL_FreeSurface(rgba);
-        rgba = nullptr;
+    RgbaImage image;
+    bool decoded = DecodeRgba(file, false, image, why);
+    if (decoded && (image.width != width_ || image.height != height_)) {
+        why = fmt::format("{0} x {1} pixels where its header said {2} x {3}", image.width,
+                          image.height, width_, height_);
+        decoded = false;
     }
-    if (rgba == nullptr) {
+    if (!decoded) {
         Log::Error("Texture {0}: not a readable image ({1})", file, why);
         pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
         return;
     }
-    CopyRows(rgba, pixels_);
-    SDL_FreeSurface(rgba);
+    pixels_ = std::move(image.pixels);
 }
 
 void Texture::SetFilterMode(FilterMode filter) {

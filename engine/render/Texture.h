@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/platform/RgbaImage.h"
 
 namespace engine {
 
@@ -34,6 +35,9 @@ public:
     [[nodiscard]] static std::unique_ptr<Texture> Load(const std::string& filePath,
                                                        std::string* error = nullptr,
                                                        Decode when = Decode::OnFirstUse);
+    // These pixels, as they are (a side of 0 becomes 1, padded clear).
+    static std::unique_ptr<Texture> FromImage(RgbaImage image,
+                                              FilterMode filter = FilterMode::Bilinear);
     // A transparent texture to fill with SetPixel at run time.
     static std::shared_ptr<Texture> Create(int width, int height,
                                            FilterMode filter = FilterMode::Bilinear);

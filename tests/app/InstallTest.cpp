@@ -36,7 +36,8 @@ protected:
 
 TEST_F(InstallTest, PutsTheGameItsContentAMenuEntryAndAnIconInTheStandardPlaces) {
     for (const char* file :
-         {"bin/lawnkeep", "share/lawnkeep/content/Scenes/GameScene.json",
+         {"bin/lawnkeep", "lib/lawnkeep/liblawnkeep_platform.so",
+          "share/lawnkeep/content/Scenes/GameScene.json",
           "share/lawnkeep/content/config/Level/Level_1.json", "share/applications/lawnkeep.desktop",
           "share/icons/hicolor/256x256/apps/lawnkeep.png",
           "share/icons/hicolor/scalable/apps/lawnkeep.svg"}) {
@@ -50,6 +51,17 @@ TEST_F(InstallTest, InstalledGameValidatesItsOwnContentFromAnotherFolder) {
     const std::string ownContent =
         (Prefix() / "bin" / ".." / "share" / "lawnkeep" / "content").string();
     EXPECT_NE(run.out.find("validate: " + ownContent + " is sound"), std::string::npos) << run.out;
+}
+
+TEST_F(InstallTest, InstalledGameOpensAWindowFromAnotherFolder) {
+    const fs::path shot = dir_ / "shot.png";
+    const auto run =
+        RunCaptured("export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy && " +
+                        InElsewhere("--level 1 --screenshot '" + shot.string() +
+                                    "' --after 0.2 --data-dir '" + (dir_ / "data").string() + "'"),
+                    dir_);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(InstallTest, InstalledGamePlaysLevelOneHeadlessFromAnotherFolder) {
