@@ -313,6 +313,7 @@ void CardManager::InitializeCardSlots() {
 }
 
 void CardManager::ShowCardSelection() {
+    choiceFinished_ = false;
     if (!cardSelectionPanel) {
         Log::Error("无法显示卡片选择面板：cardSelectionPanel未设置");
         return;
@@ -482,6 +483,9 @@ engine::Routine CardManager::SelectCardsWithDelay(std::vector<engine::Handle<See
 }
 
 void CardManager::OnStartGameButtonClicked() {
+    if (choiceFinished_) {
+        return;
+    }
     if (selectedCards_.empty()) {
         Log::Info("请至少选择一张卡片！");
         return;
@@ -506,6 +510,7 @@ void CardManager::OnStartGameButtonClicked() {
         }
         return;
     }
+    choiceFinished_ = true;
     ui->OnFinishChoosingPlantsButtonClicked();
     StartCoroutine(DropInitialSunlight());
     StartCoroutine(StartLevelAfterUITransition());

@@ -336,6 +336,30 @@ TEST_F(CardManagerTest, TheSelectionFollowsTheUiManagersEvents) {
     }
 }
 
+// A tap that meets the start button again while the panel slides away must not start the
+// level twice (two first waves, twice the first sun); the next selection starts again.
+TEST_F(CardManagerTest, TheStartIsTakenOncePerSelection) {
+    StartSelection(2);
+    auto* ui = GameObject::Create("UIManager")->AddComponent<UIManager>();
+    int hidden = 0;
+    ui->OnHideChoosePlantsPanel.Add([&] { ++hidden; });
+    RunSeconds(1.1f);
+    for (const int selection : {1, 2}) {
+        SCOPED_TRACE(selection == 1 ? "first selection" : "after a restart");
+        ui->ShowChoosePlantsPanel();
+        RunSeconds(1.6f);
+        if (selection == 1) {
+            Tap(PanelCard(0));
+            RunSeconds(0.6f);
+        }
+        cards->OnStartGameButtonClicked();
+        RunSeconds(0.1f);
+        cards->OnStartGameButtonClicked();
+        EXPECT_EQ(hidden, selection);
+        RunSeconds(1.6f);
+    }
+}
+
 TEST_F(CardManagerTest, AfterAPlantingOnlyTheFirstBankCardOfThatPlantCoolsDown) {
     StartSelection(2);
     Open();
