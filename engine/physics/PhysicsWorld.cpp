@@ -148,6 +148,19 @@ void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
     }
 }
 
+void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
+                                    const std::function<bool(int64_t id)>& keep,
+                                    std::vector<Collider2D*>& out) {
+    SyncForQuery();
+    hits_.clear();
+    broadPhase_.Overlap(shape, mask, hits_);
+    for (const ProxyHit& hit : hits_) {
+        if (!keep || keep(hit.id)) {
+            out.push_back(broadPhase_.Get(hit.proxy).collider);
+        }
+    }
+}
+
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
                                    LayerMask mask) {
     const Vector2 unit = direction.normalized();

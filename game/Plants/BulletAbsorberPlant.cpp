@@ -72,21 +72,40 @@ void BulletAbsorberPlant::StartAbsorbing() {
     }
 }
 
+// The few newcomers of a frame are caught in the order of their colliders, the order a sorted
+// query gives.
 void BulletAbsorberPlant::CatchBullets() {
-    const Vector2 center(transform()->position());
-    engine::Physics2D::OverlapCircleAll(center, absorptionRadius, hits_);
-    for (engine::Collider2D* collider : hits_) {
-        auto* bullet = collider->gameObject()->GetComponent<Projectile>();
-        if (bullet != nullptr && bullet->canBeAbsorbed && !IsHeld(*bullet) &&
-            bullet->GetComponent<engine::Rigidbody2D>() != nullptr) {
-            Catch(*bullet);
+    FindNewcomers();
+    std::sort(newcomers_.begin(), newcomers_.end(),
+              [](const Newcomer& a, const Newcomer& b) { return a.colliderId < b.colliderId; });
+    for (const Newcomer& newcomer : newcomers_) {
+        // A bullet with two colliders comes twice.
+        if (!heldObjects_->Contains(newcomer.bullet->gameObject()->GetInstanceID())) {
+            Catch(*newcomer.bullet, newcomer.colliderId);
         }
     }
     DropFinishedBullets();
 }
 
+void BulletAbsorberPlant::FindNewcomers() {
+    const Vector2 center(transform()->position());
+    const InstanceIdSet& held = *heldColliders_;
+    engine::Physics2D::OverlapCircleAllUnordered(
+        center, absorptionRadius, hits_, engine::LayerMask::Everything(),
+        [&held](int64_t collider) { return !held.Contains(collider); });
+    newcomers_.clear();
+    for (engine::Collider2D* collider : hits_) {
+        engine::GameObject* object = collider->gameObject();
+        auto* bullet = object->GetComponent<Projectile>();
+        if (bullet != nullptr && bullet->canBeAbsorbed &&
+            object->GetComponent<engine::Rigidbody2D>() != nullptr) {
+            newcomers_.push_back({collider->GetInstanceID(), bullet});
+        }
+    }
+}
+
 // Aimed once, at the moment of catching; it keeps its own lifetime and contacts meanwhile.
-void BulletAbsorberPlant::Catch(Projectile& bullet) {
+void BulletAbsorberPlant::Catch(Projectile& bullet, int64_t colliderId) {
     const Vector2 toPlant =
         Vector2(transform()->position()) - Vector2(bullet.transform()->position());
     const float distance = toPlant.magnitude();
@@ -99,34 +118,43 @@ void BulletAbsorberPlant::Catch(Projectile& bullet) {
     } else {
         bullet.gameObject()->AddComponent<BulletAbsorbed>();
     }
+    const HeldIds ids{colliderId, bullet.gameObject()->GetInstanceID()};
     absorbedBullets_->emplace_back(&bullet);
-    heldIds_->insert(std::lower_bound(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID()),
-                     bullet.GetInstanceID());
-}
-
-bool BulletAbsorberPlant::IsHeld(const Projectile& bullet) const {
-    return std::binary_search(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID());
+    heldIds_->push_back(ids);
+    heldColliders_->Insert(ids.collider);
+    heldObjects_->Insert(ids.object);
 }
 
 void BulletAbsorberPlant::DropFinishedBullets() {
-    auto finished = [](const engine::Handle<Projectile>& held) {
-        Projectile* bullet = held.Get();
-        if (bullet != nullptr && !bullet->gameObject()->activeInHierarchy()) {
-            LetGo(*bullet);
-            return true;
+    for (size_t i = absorbedBullets_->size(); i-- > 0;) {
+        Projectile* bullet = (*absorbedBullets_)[i].Get();
+        if (bullet != nullptr && bullet->gameObject()->activeInHierarchy()) {
+            continue;
         }
-        return bullet == nullptr;
-    };
-    const auto kept = std::remove_if(absorbedBullets_->begin(), absorbedBullets_->end(), finished);
-    if (kept == absorbedBullets_->end()) {
-        return;
+        if (bullet != nullptr) {
+            LetGo(*bullet);
+        }
+        Forget(i);
     }
-    absorbedBullets_->erase(kept, absorbedBullets_->end());
+}
+
+// The last one takes its place: the order of the held bullets makes no difference.
+void BulletAbsorberPlant::Forget(size_t index) {
+    heldColliders_->Erase((*heldIds_)[index].collider);
+    heldObjects_->Erase((*heldIds_)[index].object);
+    if (index + 1 != absorbedBullets_->size()) {
+        (*absorbedBullets_)[index] = absorbedBullets_->back();
+        (*heldIds_)[index] = heldIds_->back();
+    }
+    absorbedBullets_->pop_back();
+    heldIds_->pop_back();
+}
+
+void BulletAbsorberPlant::ForgetAll() {
+    absorbedBullets_->clear();
     heldIds_->clear();
-    for (const auto& held : *absorbedBullets_) {
-        heldIds_->push_back(held.Get()->GetInstanceID());
-    }
-    std::sort(heldIds_->begin(), heldIds_->end());
+    heldColliders_->Clear();
+    heldObjects_->Clear();
 }
 
 void BulletAbsorberPlant::StopAbsorbing() {
@@ -148,8 +176,7 @@ void BulletAbsorberPlant::StopAbsorbing() {
             bullet->transform()->SetRotation(0.0f);
         }
     }
-    absorbedBullets_->clear();
-    heldIds_->clear();
+    ForgetAll();
 }
 
 void BulletAbsorberPlant::LetGo(Projectile& bullet) {

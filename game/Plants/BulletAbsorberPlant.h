@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
+#include "game/Shared/InstanceIdSet.h"
 #include "game/Shared/NotCopied.h"
 
 namespace lawnkeep {
@@ -45,19 +46,35 @@ protected:
     void Update() override;
 
 private:
+    // A bullet in reach not held yet, with the id of the collider that found it.
+    struct Newcomer {
+        int64_t colliderId;
+        Projectile* bullet;
+    };
+    // What a held bullet was caught by: the ids it is known by.
+    struct HeldIds {
+        int64_t collider;
+        int64_t object;
+    };
+
     engine::Routine AbsorptionCycle();
     void StartAbsorbing();
     void StopAbsorbing();
     void CatchBullets();
-    void Catch(Projectile& bullet);
-    bool IsHeld(const Projectile& bullet) const;
+    void FindNewcomers();
+    void Catch(Projectile& bullet, int64_t colliderId);
     // Forgets bullets that are gone or back in their pool: a later flight is not ours.
     void DropFinishedBullets();
+    void Forget(size_t index);
+    void ForgetAll();
     static void LetGo(Projectile& bullet);
 
+    // The held bullets; heldIds_ gives each one's ids at the same place. Most bullets in reach
+    // are held already, and the id sets pass over them before anything about them is read.
     NotCopied<std::vector<engine::Handle<Projectile>>> absorbedBullets_;
-    // The same bullets' instance ids, sorted: a crowd of bullets is checked against them fast.
-    NotCopied<std::vector<int64_t>> heldIds_;
+    NotCopied<std::vector<HeldIds>> heldIds_;
+    NotCopied<InstanceIdSet> heldColliders_;
+    NotCopied<InstanceIdSet> heldObjects_;
     bool isAbsorbing_ = false;
     engine::Handle<engine::SpriteRenderer> spriteRenderer_;
     engine::Color originalColor_ = engine::Color::white();
@@ -65,6 +82,7 @@ private:
     bool started_ = false;
     engine::RoutineHandle cycle_;
     std::vector<engine::Collider2D*> hits_;
+    std::vector<Newcomer> newcomers_;
 };
 
 }  // namespace lawnkeep
