@@ -153,11 +153,9 @@ void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
                                     std::vector<Collider2D*>& out) {
     SyncForQuery();
     hits_.clear();
-    broadPhase_.Overlap(shape, mask, hits_);
+    broadPhase_.OverlapScan(shape, mask, keep, hits_);
     for (const ProxyHit& hit : hits_) {
-        if (!keep || keep(hit.id)) {
-            out.push_back(broadPhase_.Get(hit.proxy).collider);
-        }
+        out.push_back(broadPhase_.Get(hit.proxy).collider);
     }
 }
 

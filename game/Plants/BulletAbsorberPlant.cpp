@@ -118,17 +118,17 @@ void BulletAbsorberPlant::Catch(Projectile& bullet, int64_t colliderId) {
     } else {
         bullet.gameObject()->AddComponent<BulletAbsorbed>();
     }
-    const HeldIds ids{colliderId, bullet.gameObject()->GetInstanceID()};
-    absorbedBullets_->emplace_back(&bullet);
-    heldIds_->push_back(ids);
-    heldColliders_->Insert(ids.collider);
-    heldObjects_->Insert(ids.object);
+    engine::GameObject* object = bullet.gameObject();
+    absorbedBullets_->push_back({&bullet, object, object->GetInstanceID(), colliderId});
+    heldColliders_->Insert(colliderId);
+    heldObjects_->Insert(object->GetInstanceID());
 }
 
 void BulletAbsorberPlant::DropFinishedBullets() {
     for (size_t i = absorbedBullets_->size(); i-- > 0;) {
-        Projectile* bullet = (*absorbedBullets_)[i].Get();
-        if (bullet != nullptr && bullet->gameObject()->activeInHierarchy()) {
+        const HeldBullet& held = (*absorbedBullets_)[i];
+        Projectile* bullet = held.bullet.Get();
+        if (bullet != nullptr && held.object->activeInHierarchy()) {
             continue;
         }
         if (bullet != nullptr) {
@@ -140,19 +140,17 @@ void BulletAbsorberPlant::DropFinishedBullets() {
 
 // The last one takes its place: the order of the held bullets makes no difference.
 void BulletAbsorberPlant::Forget(size_t index) {
-    heldColliders_->Erase((*heldIds_)[index].collider);
-    heldObjects_->Erase((*heldIds_)[index].object);
-    if (index + 1 != absorbedBullets_->size()) {
-        (*absorbedBullets_)[index] = absorbedBullets_->back();
-        (*heldIds_)[index] = heldIds_->back();
+    std::vector<HeldBullet>& held = *absorbedBullets_;
+    heldColliders_->Erase(held[index].colliderId);
+    heldObjects_->Erase(held[index].objectId);
+    if (index + 1 != held.size()) {
+        held[index] = held.back();
     }
-    absorbedBullets_->pop_back();
-    heldIds_->pop_back();
+    held.pop_back();
 }
 
 void BulletAbsorberPlant::ForgetAll() {
     absorbedBullets_->clear();
-    heldIds_->clear();
     heldColliders_->Clear();
     heldObjects_->Clear();
 }
@@ -162,8 +160,8 @@ void BulletAbsorberPlant::StopAbsorbing() {
     if (engine::SpriteRenderer* renderer = spriteRenderer_.Get()) {
         renderer->SetColor(originalColor_);
     }
-    for (const auto& held : *absorbedBullets_) {
-        Projectile* bullet = held.Get();
+    for (const HeldBullet& held : *absorbedBullets_) {
+        Projectile* bullet = held.bullet.Get();
         if (bullet == nullptr) {
             continue;
         }

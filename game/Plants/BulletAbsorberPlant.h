@@ -33,9 +33,14 @@ public:
 
     bool IsAbsorbing() const { return isAbsorbing_; }
     bool IsOnCooldown() const { return isOnCooldown_; }
-    const std::vector<engine::Handle<Projectile>>& AbsorbedBullets() const {
-        return *absorbedBullets_;
-    }
+    // A held bullet, with what it was caught through.
+    struct HeldBullet {
+        engine::Handle<Projectile> bullet;
+        engine::GameObject* object;  // the bullet's, alive while the bullet is
+        int64_t objectId;
+        int64_t colliderId;
+    };
+    const std::vector<HeldBullet>& AbsorbedBullets() const { return *absorbedBullets_; }
 
     static void Reflect();
 
@@ -51,12 +56,6 @@ private:
         int64_t colliderId;
         Projectile* bullet;
     };
-    // What a held bullet was caught by: the ids it is known by.
-    struct HeldIds {
-        int64_t collider;
-        int64_t object;
-    };
-
     engine::Routine AbsorptionCycle();
     void StartAbsorbing();
     void StopAbsorbing();
@@ -69,10 +68,9 @@ private:
     void ForgetAll();
     static void LetGo(Projectile& bullet);
 
-    // The held bullets; heldIds_ gives each one's ids at the same place. Most bullets in reach
-    // are held already, and the id sets pass over them before anything about them is read.
-    NotCopied<std::vector<engine::Handle<Projectile>>> absorbedBullets_;
-    NotCopied<std::vector<HeldIds>> heldIds_;
+    // Most bullets in reach are held already; the id sets pass over them before anything about
+    // them is read.
+    NotCopied<std::vector<HeldBullet>> absorbedBullets_;
     NotCopied<InstanceIdSet> heldColliders_;
     NotCopied<InstanceIdSet> heldObjects_;
     bool isAbsorbing_ = false;

@@ -1,83 +1,61 @@
 #include "game/Shared/InstanceIdSet.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace lawnkeep {
 
 namespace {
 
-// Ids are handed out one after the other; the multiply spreads neighbours over the table.
-size_t Spread(int64_t id) {
-    return static_cast<size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32);
+constexpr int64_t kWordBits = 64;
+
+int64_t WordStart(int64_t id) {
+    return id >= 0 ? id / kWordBits * kWordBits : (id - (kWordBits - 1)) / kWordBits * kWordBits;
 }
 
 }  // namespace
 
-size_t InstanceIdSet::SlotOf(int64_t id) const {
-    size_t slot = Spread(id) & (slots_.size() - 1);
-    while (slots_[slot] != kEmpty && slots_[slot] != id) {
-        slot = Next(slot);
-    }
-    return slot;
-}
-
-bool InstanceIdSet::Contains(int64_t id) const {
-    return !slots_.empty() && id != kEmpty && slots_[SlotOf(id)] == id;
-}
-
 bool InstanceIdSet::Insert(int64_t id) {
-    if (id == kEmpty) {
+    if (Contains(id)) {
         return false;
     }
-    if ((size_ + 1) * 2 > slots_.size()) {
-        Grow();
-    }
-    const size_t slot = SlotOf(id);
-    if (slots_[slot] == id) {
-        return false;
-    }
-    slots_[slot] = id;
+    Reach(id);
+    const uint64_t bit = Bit(id);
+    words_[bit / kBitsPerWord] |= uint64_t{1} << (bit % kBitsPerWord);
     ++size_;
     return true;
 }
 
-// Closes the gap so that every id stays reachable from its home slot without markers for
-// removed ones.
 bool InstanceIdSet::Erase(int64_t id) {
     if (!Contains(id)) {
         return false;
     }
-    size_t gap = SlotOf(id);
-    for (size_t slot = Next(gap); slots_[slot] != kEmpty; slot = Next(slot)) {
-        const size_t home = Spread(slots_[slot]) & (slots_.size() - 1);
-        // The id at slot may fill the gap unless its home lies cyclically in (gap, slot].
-        const bool homeBetween =
-            gap < slot ? (home > gap && home <= slot) : (home > gap || home <= slot);
-        if (!homeBetween) {
-            slots_[gap] = slots_[slot];
-            gap = slot;
-        }
-    }
-    slots_[gap] = kEmpty;
+    const uint64_t bit = Bit(id);
+    words_[bit / kBitsPerWord] &= ~(uint64_t{1} << (bit % kBitsPerWord));
     --size_;
     return true;
 }
 
+// The words stay allocated for the next ids.
 void InstanceIdSet::Clear() {
-    std::fill(slots_.begin(), slots_.end(), kEmpty);
+    words_.clear();
     size_ = 0;
 }
 
-void InstanceIdSet::Grow() {
-    std::vector<int64_t> old(std::max(kFirstCapacity, slots_.size() * 2), kEmpty);
-    std::swap(old, slots_);
-    size_ = 0;
-    for (int64_t id : old) {
-        if (id != kEmpty) {
-            slots_[SlotOf(id)] = id;
-            ++size_;
-        }
+void InstanceIdSet::Reach(int64_t id) {
+    const int64_t start = WordStart(id);
+    if (size_ == 0) {  // every bit is clear: the range may move anywhere
+        words_.resize(std::max<size_t>(words_.size(), 1));
+        first_ = start;
+        return;
+    }
+    if (start < first_) {
+        words_.insert(words_.begin(), static_cast<size_t>((first_ - start) / kWordBits), 0);
+        first_ = start;
+        return;
+    }
+    const auto needed = static_cast<size_t>((start - first_) / kWordBits) + 1;
+    if (needed > words_.size()) {
+        words_.resize(needed, 0);
     }
 }
 

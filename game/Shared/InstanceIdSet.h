@@ -6,12 +6,17 @@
 
 namespace lawnkeep {
 
-// A set of instance ids in one open-addressed table: asking whether an id is in it costs a
-// hash and a probe or two, and adding and removing allocate nothing once the table has grown
-// to the most ids it held.
+// A set of instance ids as one bit per id over the range they span. Ids are handed out
+// counting up, so the objects of one kind made together (a pool's bullets) lie close: asking
+// about an id is a bit test, and adding and removing allocate nothing once the range has grown
+// to the widest it held. The range follows the ids in it and starts afresh once it is empty.
 class InstanceIdSet {
 public:
-    bool Contains(int64_t id) const;
+    bool Contains(int64_t id) const {
+        const uint64_t bit = Bit(id);
+        return bit < words_.size() * kBitsPerWord &&
+               ((words_[bit / kBitsPerWord] >> (bit % kBitsPerWord)) & 1u) != 0;
+    }
     // False when the id was there already.
     bool Insert(int64_t id);
     // False when the id was not there.
@@ -21,14 +26,17 @@ public:
     bool empty() const { return size_ == 0; }
 
 private:
-    static constexpr int64_t kEmpty = INT64_MIN;  // no object has it: ids count up from 1
-    static constexpr size_t kFirstCapacity = 16;
+    static constexpr uint64_t kBitsPerWord = 64;
 
-    size_t SlotOf(int64_t id) const;
-    size_t Next(size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
-    void Grow();
+    // Ids below the range come out past its end, as unsigned numbers.
+    uint64_t Bit(int64_t id) const {
+        return static_cast<uint64_t>(id) - static_cast<uint64_t>(first_);
+    }
+    // Widens the range to take the id.
+    void Reach(int64_t id);
 
-    std::vector<int64_t> slots_;  // a power of two long, at most half full
+    std::vector<uint64_t> words_;
+    int64_t first_ = 0;  // the id of the first bit, a multiple of 64
     size_t size_ = 0;
 };
 
