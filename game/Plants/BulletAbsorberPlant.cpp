@@ -75,10 +75,11 @@ void BulletAbsorberPlant::StartAbsorbing() {
 // The few newcomers of a frame are caught in the order of their colliders, the order a sorted
 // query gives.
 void BulletAbsorberPlant::CatchBullets() {
-    FindNewcomers();
-    std::sort(newcomers_.begin(), newcomers_.end(),
+    static std::vector<Newcomer> newcomers;  // every absorber's, one after the other
+    FindNewcomers(newcomers);
+    std::sort(newcomers.begin(), newcomers.end(),
               [](const Newcomer& a, const Newcomer& b) { return a.colliderId < b.colliderId; });
-    for (const Newcomer& newcomer : newcomers_) {
+    for (const Newcomer& newcomer : newcomers) {
         // A bullet with two colliders comes twice.
         if (!heldObjects_->Contains(newcomer.bullet->gameObject()->GetInstanceID())) {
             Catch(*newcomer.bullet, newcomer.colliderId);
@@ -87,19 +88,20 @@ void BulletAbsorberPlant::CatchBullets() {
     DropFinishedBullets();
 }
 
-void BulletAbsorberPlant::FindNewcomers() {
+void BulletAbsorberPlant::FindNewcomers(std::vector<Newcomer>& newcomers) const {
     const Vector2 center(transform()->position());
     const InstanceIdSet& held = *heldColliders_;
+    static std::vector<engine::Collider2D*> hits;  // shared, as the list
     engine::Physics2D::OverlapCircleAllUnordered(
-        center, absorptionRadius, hits_, engine::LayerMask::Everything(),
+        center, absorptionRadius, hits, engine::LayerMask::Everything(),
         [&held](int64_t collider) { return !held.Contains(collider); });
-    newcomers_.clear();
-    for (engine::Collider2D* collider : hits_) {
+    newcomers.clear();
+    for (engine::Collider2D* collider : hits) {
         engine::GameObject* object = collider->gameObject();
         auto* bullet = object->GetComponent<Projectile>();
         if (bullet != nullptr && bullet->canBeAbsorbed &&
             object->GetComponent<engine::Rigidbody2D>() != nullptr) {
-            newcomers_.push_back({collider->GetInstanceID(), bullet});
+            newcomers.push_back({collider->GetInstanceID(), bullet});
         }
     }
 }

@@ -60,7 +60,8 @@ private:
     void StartAbsorbing();
     void StopAbsorbing();
     void CatchBullets();
-    void FindNewcomers();
+    // The lists are shared by every absorber from frame to frame, so they grow only once.
+    void FindNewcomers(std::vector<Newcomer>& newcomers) const;
     void Catch(Projectile& bullet, int64_t colliderId);
     // Forgets bullets that are gone or back in their pool: a later flight is not ours.
     void DropFinishedBullets();
@@ -79,8 +80,6 @@ private:
     bool isOnCooldown_ = false;
     bool started_ = false;
     engine::RoutineHandle cycle_;
-    std::vector<engine::Collider2D*> hits_;
-    std::vector<Newcomer> newcomers_;
 };
 
 }  // namespace lawnkeep
