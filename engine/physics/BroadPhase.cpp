@@ -242,6 +242,24 @@ void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
     });
 }
 
+void BroadPhase::OverlapScan(const ColliderShape& shape, LayerMask mask,
+                             const std::function<bool(int64_t id)>& keep,
+                             std::vector<ProxyHit>& hits) const {
+    const Aabb area = shape.Bounds().Expanded(kTolerance);
+    const uint32_t trees = TreesOn(mask);
+    for (size_t index = 0; index < proxies_.size(); ++index) {
+        const Proxy& proxy = proxies_[index];
+        // Free places have no collider; the last tree is on no mask.
+        if (proxy.collider == nullptr || proxy.tree >= LayerMask::kLayerCount ||
+            (trees & (1u << proxy.tree)) == 0 || !proxy.bounds.Overlaps(area)) {
+            continue;
+        }
+        if ((!keep || keep(proxy.id)) && shape.Overlaps(proxy.shape)) {
+            hits.push_back({proxy.id, static_cast<int>(index)});
+        }
+    }
+}
+
 void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {
     const Aabb area = Aabb{point, point}.Expanded(kTolerance);
     const auto holds = [point](const ColliderShape& shape) { return shape.Contains(point); };

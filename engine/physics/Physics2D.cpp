@@ -72,6 +72,14 @@ void Physics2D::OverlapCircleAll(Vector2 center, float radius, std::vector<Colli
     AllInto(ColliderShape::Circle(center, radius), mask, results);
 }
 
+void Physics2D::OverlapCircleAllUnordered(Vector2 center, float radius,
+                                          std::vector<Collider2D*>& results, LayerMask mask,
+                                          const std::function<bool(int64_t id)>& keep) {
+    results.clear();
+    PhysicsWorld::Get().OverlapUnordered(ColliderShape::Circle(center, radius), mask, keep,
+                                         results);
+}
+
 Collider2D* Physics2D::OverlapBox(Vector2 center, Vector2 size, float angle, LayerMask mask) {
     return Oldest(ColliderShape::Box(center, size, angle), mask);
 }

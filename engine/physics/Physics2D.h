@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -43,6 +45,15 @@ public:
     // query allocates nothing once it has held the most matches.
     static void OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& results,
                                  LayerMask mask = LayerMask::Everything());
+    // The same matches in no particular order (the same order for the same scene history),
+    // for a caller whose use of them does not depend on it. With `keep`, only the colliders
+    // whose instance id it accepts, asked before their shapes are tested. Every collider is
+    // looked at in turn rather than through the trees, which is cheaper for a circle that
+    // covers much of the world, and slower for a small one.
+    static void OverlapCircleAllUnordered(Vector2 center, float radius,
+                                          std::vector<Collider2D*>& results,
+                                          LayerMask mask = LayerMask::Everything(),
+                                          const std::function<bool(int64_t id)>& keep = {});
 
     // A box of the full size, turned by angle degrees counter-clockwise about its center.
     static Collider2D* OverlapBox(Vector2 center, Vector2 size, float angle,

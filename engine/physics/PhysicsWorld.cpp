@@ -148,6 +148,17 @@ void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
     }
 }
 
+void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
+                                    const std::function<bool(int64_t id)>& keep,
+                                    std::vector<Collider2D*>& out) {
+    SyncForQuery();
+    hits_.clear();
+    broadPhase_.OverlapScan(shape, mask, keep, hits_);
+    for (const ProxyHit& hit : hits_) {
+        out.push_back(broadPhase_.Get(hit.proxy).collider);
+    }
+}
+
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
                                    LayerMask mask) {
     const Vector2 unit = direction.normalized();

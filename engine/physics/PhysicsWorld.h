@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/LayerMask.h"
@@ -41,6 +42,12 @@ public:
 
     // Appends the colliders on the mask that overlap the shape, in ascending creation order.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*>& out);
+    // As Overlap, in no particular order, and only the colliders whose creation id `keep`
+    // accepts (all without it), asked before their shapes are tested. It scans every collider
+    // rather than walking the trees: for an area that covers much of the world.
+    void OverlapUnordered(const ColliderShape& shape, LayerMask mask,
+                          const std::function<bool(int64_t id)>& keep,
+                          std::vector<Collider2D*>& out);
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
 
     LayerCollisionMatrix& layerMatrix() { return layerMatrix_; }

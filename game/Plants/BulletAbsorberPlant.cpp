@@ -72,21 +72,42 @@ void BulletAbsorberPlant::StartAbsorbing() {
     }
 }
 
+// The few newcomers of a frame are caught in the order of their colliders, the order a sorted
+// query gives.
 void BulletAbsorberPlant::CatchBullets() {
-    const Vector2 center(transform()->position());
-    engine::Physics2D::OverlapCircleAll(center, absorptionRadius, hits_);
-    for (engine::Collider2D* collider : hits_) {
-        auto* bullet = collider->gameObject()->GetComponent<Projectile>();
-        if (bullet != nullptr && bullet->canBeAbsorbed && !IsHeld(*bullet) &&
-            bullet->GetComponent<engine::Rigidbody2D>() != nullptr) {
-            Catch(*bullet);
+    static std::vector<Newcomer> newcomers;  // every absorber's, one after the other
+    FindNewcomers(newcomers);
+    std::sort(newcomers.begin(), newcomers.end(),
+              [](const Newcomer& a, const Newcomer& b) { return a.colliderId < b.colliderId; });
+    for (const Newcomer& newcomer : newcomers) {
+        // A bullet with two colliders comes twice.
+        if (!heldObjects_->Contains(newcomer.bullet->gameObject()->GetInstanceID())) {
+            Catch(*newcomer.bullet, newcomer.colliderId);
         }
     }
     DropFinishedBullets();
 }
 
+void BulletAbsorberPlant::FindNewcomers(std::vector<Newcomer>& newcomers) const {
+    const Vector2 center(transform()->position());
+    const InstanceIdSet& held = *heldColliders_;
+    static std::vector<engine::Collider2D*> hits;  // shared, as the list
+    engine::Physics2D::OverlapCircleAllUnordered(
+        center, absorptionRadius, hits, engine::LayerMask::Everything(),
+        [&held](int64_t collider) { return !held.Contains(collider); });
+    newcomers.clear();
+    for (engine::Collider2D* collider : hits) {
+        engine::GameObject* object = collider->gameObject();
+        auto* bullet = object->GetComponent<Projectile>();
+        if (bullet != nullptr && bullet->canBeAbsorbed &&
+            object->GetComponent<engine::Rigidbody2D>() != nullptr) {
+            newcomers.push_back({collider->GetInstanceID(), bullet});
+        }
+    }
+}
+
 // Aimed once, at the moment of catching; it keeps its own lifetime and contacts meanwhile.
-void BulletAbsorberPlant::Catch(Projectile& bullet) {
+void BulletAbsorberPlant::Catch(Projectile& bullet, int64_t colliderId) {
     const Vector2 toPlant =
         Vector2(transform()->position()) - Vector2(bullet.transform()->position());
     const float distance = toPlant.magnitude();
@@ -99,34 +120,41 @@ void BulletAbsorberPlant::Catch(Projectile& bullet) {
     } else {
         bullet.gameObject()->AddComponent<BulletAbsorbed>();
     }
-    absorbedBullets_->emplace_back(&bullet);
-    heldIds_->insert(std::lower_bound(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID()),
-                     bullet.GetInstanceID());
-}
-
-bool BulletAbsorberPlant::IsHeld(const Projectile& bullet) const {
-    return std::binary_search(heldIds_->begin(), heldIds_->end(), bullet.GetInstanceID());
+    engine::GameObject* object = bullet.gameObject();
+    absorbedBullets_->push_back({&bullet, object, object->GetInstanceID(), colliderId});
+    heldColliders_->Insert(colliderId);
+    heldObjects_->Insert(object->GetInstanceID());
 }
 
 void BulletAbsorberPlant::DropFinishedBullets() {
-    auto finished = [](const engine::Handle<Projectile>& held) {
-        Projectile* bullet = held.Get();
-        if (bullet != nullptr && !bullet->gameObject()->activeInHierarchy()) {
-            LetGo(*bullet);
-            return true;
+    for (size_t i = absorbedBullets_->size(); i-- > 0;) {
+        const HeldBullet& held = (*absorbedBullets_)[i];
+        Projectile* bullet = held.bullet.Get();
+        if (bullet != nullptr && held.object->activeInHierarchy()) {
+            continue;
         }
-        return bullet == nullptr;
-    };
-    const auto kept = std::remove_if(absorbedBullets_->begin(), absorbedBullets_->end(), finished);
-    if (kept == absorbedBullets_->end()) {
-        return;
+        if (bullet != nullptr) {
+            LetGo(*bullet);
+        }
+        Forget(i);
     }
-    absorbedBullets_->erase(kept, absorbedBullets_->end());
-    heldIds_->clear();
-    for (const auto& held : *absorbedBullets_) {
-        heldIds_->push_back(held.Get()->GetInstanceID());
+}
+
+// The last one takes its place: the order of the held bullets makes no difference.
+void BulletAbsorberPlant::Forget(size_t index) {
+    std::vector<HeldBullet>& held = *absorbedBullets_;
+    heldColliders_->Erase(held[index].colliderId);
+    heldObjects_->Erase(held[index].objectId);
+    if (index + 1 != held.size()) {
+        held[index] = held.back();
     }
-    std::sort(heldIds_->begin(), heldIds_->end());
+    held.pop_back();
+}
+
+void BulletAbsorberPlant::ForgetAll() {
+    absorbedBullets_->clear();
+    heldColliders_->Clear();
+    heldObjects_->Clear();
 }
 
 void BulletAbsorberPlant::StopAbsorbing() {
@@ -134,8 +162,8 @@ void BulletAbsorberPlant::StopAbsorbing() {
     if (engine::SpriteRenderer* renderer = spriteRenderer_.Get()) {
         renderer->SetColor(originalColor_);
     }
-    for (const auto& held : *absorbedBullets_) {
-        Projectile* bullet = held.Get();
+    for (const HeldBullet& held : *absorbedBullets_) {
+        Projectile* bullet = held.bullet.Get();
         if (bullet == nullptr) {
             continue;
         }
@@ -148,8 +176,7 @@ void BulletAbsorberPlant::StopAbsorbing() {
             bullet->transform()->SetRotation(0.0f);
         }
     }
-    absorbedBullets_->clear();
-    heldIds_->clear();
+    ForgetAll();
 }
 
 void BulletAbsorberPlant::LetGo(Projectile& bullet) {

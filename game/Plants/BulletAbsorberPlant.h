@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
+#include "game/Shared/InstanceIdSet.h"
 #include "game/Shared/NotCopied.h"
 
 namespace lawnkeep {
@@ -32,9 +33,14 @@ public:
 
     bool IsAbsorbing() const { return isAbsorbing_; }
     bool IsOnCooldown() const { return isOnCooldown_; }
-    const std::vector<engine::Handle<Projectile>>& AbsorbedBullets() const {
-        return *absorbedBullets_;
-    }
+    // A held bullet, with what it was caught through.
+    struct HeldBullet {
+        engine::Handle<Projectile> bullet;
+        engine::GameObject* object;  // the bullet's, alive while the bullet is
+        int64_t objectId;
+        int64_t colliderId;
+    };
+    const std::vector<HeldBullet>& AbsorbedBullets() const { return *absorbedBullets_; }
 
     static void Reflect();
 
@@ -45,26 +51,35 @@ protected:
     void Update() override;
 
 private:
+    // A bullet in reach not held yet, with the id of the collider that found it.
+    struct Newcomer {
+        int64_t colliderId;
+        Projectile* bullet;
+    };
     engine::Routine AbsorptionCycle();
     void StartAbsorbing();
     void StopAbsorbing();
     void CatchBullets();
-    void Catch(Projectile& bullet);
-    bool IsHeld(const Projectile& bullet) const;
+    // The lists are shared by every absorber from frame to frame, so they grow only once.
+    void FindNewcomers(std::vector<Newcomer>& newcomers) const;
+    void Catch(Projectile& bullet, int64_t colliderId);
     // Forgets bullets that are gone or back in their pool: a later flight is not ours.
     void DropFinishedBullets();
+    void Forget(size_t index);
+    void ForgetAll();
     static void LetGo(Projectile& bullet);
 
-    NotCopied<std::vector<engine::Handle<Projectile>>> absorbedBullets_;
-    // The same bullets' instance ids, sorted: a crowd of bullets is checked against them fast.
-    NotCopied<std::vector<int64_t>> heldIds_;
+    // Most bullets in reach are held already; the id sets pass over them before anything about
+    // them is read.
+    NotCopied<std::vector<HeldBullet>> absorbedBullets_;
+    NotCopied<InstanceIdSet> heldColliders_;
+    NotCopied<InstanceIdSet> heldObjects_;
     bool isAbsorbing_ = false;
     engine::Handle<engine::SpriteRenderer> spriteRenderer_;
     engine::Color originalColor_ = engine::Color::white();
     bool isOnCooldown_ = false;
     bool started_ = false;
     engine::RoutineHandle cycle_;
-    std::vector<engine::Collider2D*> hits_;
 };
 
 }  // namespace lawnkeep

@@ -20,7 +20,6 @@ namespace {
 constexpr Color kNoGlow{0.0f, 0.0f, 0.0f, 1.0f};
 // Enough for a lawn full of zombies before the lists have to grow.
 constexpr size_t kEffectsReserve = 256;
-constexpr size_t kSpareMaterialsLimit = 256;
 
 }  // namespace
 
@@ -50,7 +49,7 @@ void ShaderManager::Awake() {
         return;
     }
     activeMaterialEffects_.reserve(kEffectsReserve);
-    spareMaterials_.reserve(kSpareMaterialsLimit);
+    spareMaterials_.reserve(kEffectsReserve);
     if (glowShader == nullptr) {
         glowShader = engine::Shader::Find(GLOW_SHADER_NAME);
         if (glowShader == nullptr) {
@@ -237,7 +236,9 @@ void ShaderManager::EndGlow(size_t index) {
     std::shared_ptr<Material> glow = std::move(entry.effect.effectMaterial);
     activeMaterialEffects_[index] = std::move(activeMaterialEffects_.back());
     activeMaterialEffects_.pop_back();
-    if (glow && glow.use_count() == 1 && spareMaterials_.size() < kSpareMaterialsLimit) {
+    // Every spare was shown once, so they never outnumber the most glows shown at once: a zap
+    // that lights a crowd finds its materials again next time.
+    if (glow && glow.use_count() == 1) {
         spareMaterials_.push_back(std::move(glow));
     }
 }

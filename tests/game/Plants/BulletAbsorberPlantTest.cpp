@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -219,6 +220,19 @@ TEST_F(BulletAbsorberPlantTest, ABulletIsCaughtOncePerPhaseAndAgainInTheNext) {
     EXPECT_EQ(plant->AbsorbedBullets().size(), 1u);
     EXPECT_TRUE(Marked(*shot));
     EXPECT_NEAR(Velocity(*shot).x, 10.0f, 0.5f);
+}
+
+TEST_F(BulletAbsorberPlantTest, ABulletWithTwoCollidersIsHeldOnce) {
+    BulletAbsorberPlant* plant = Absorber();
+    Projectile* shot = Fire({-2.0f, 0.0f}, 90.0f);
+    shot->gameObject()->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
+    FrameLoop::Step();
+    ASSERT_EQ(plant->AbsorbedBullets().size(), 1u);
+
+    FrameLoop::Run(5);  // found through either collider every frame
+    EXPECT_EQ(plant->AbsorbedBullets().size(), 1u);
+    RunSeconds(3.0f);
+    EXPECT_NEAR(Velocity(*shot).x, 15.0f, kTolerance);
 }
 
 TEST_F(BulletAbsorberPlantTest, ShownAgainAfterAMoveItStartsWithAFreshAbsorbingPhase) {

@@ -188,6 +188,27 @@ TEST_F(ShaderManagerTest, ARendererDestroyedWhileItGlowsIsDroppedUntouched) {
     EXPECT_EQ(body->material(), bodyMaterial);
 }
 
+// A zap lights a crowd at once, again and again: its materials are found again each time.
+TEST_F(ShaderManagerTest, EveryEndedGlowMaterialIsKeptForTheNextCrowd) {
+    constexpr int kCrowd = 600;  // far more sprites than the lists hold at first
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(GameObject::Create("Zombie"));
+        crowd.back()->AddComponent<SpriteRenderer>();
+    }
+    std::vector<std::weak_ptr<Material>> shown;
+    for (GameObject* zombie : crowd) {
+        glow->ApplyGlowEffect(zombie, kRed, 2.0f, 0.2f);
+        shown.push_back(zombie->GetComponent<SpriteRenderer>()->material());
+    }
+    RunSeconds(0.3f);
+    ASSERT_EQ(glow->activeMaterialEffectCount(), 0u);
+
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_FALSE(shown[i].expired()) << "material " << i << " was let go";
+    }
+}
+
 TEST_F(ShaderManagerTest, NoTargetIsNoGlow) {
     glow->ApplyGlowEffect(nullptr, kRed, 2.0f, 1.0f);
     EXPECT_EQ(glow->activeMaterialEffectCount(), 0u);
