@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/AabbTree.h"
 #include "engine/physics/ColliderShape.h"
 
 namespace engine {
@@ -44,7 +44,6 @@ struct ProxyHit {
 class BroadPhase {
 public:
     BroadPhase();
-    ~BroadPhase();
     BroadPhase(const BroadPhase&) = delete;
     BroadPhase& operator=(const BroadPhase&) = delete;
 
@@ -72,7 +71,6 @@ public:
                  const std::function<float(const Proxy& proxy)>& visit) const;
 
 private:
-    struct Trees;
     // Layers outside 0..31, which no mask holds, share the last tree, which no query walks.
     static constexpr int kTreeCount = LayerMask::kLayerCount + 1;
     static int TreeOf(int layer) {
@@ -93,7 +91,7 @@ private:
         return static_cast<size_t>(proxy);
     }
 
-    std::unique_ptr<Trees> trees_;
+    std::array<AabbTree, kTreeCount> trees_;
     std::vector<Proxy> proxies_;
     std::vector<int> freeProxies_;
     std::array<int, kTreeCount> treeSizes_{};

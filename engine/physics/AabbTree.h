@@ -1,0 +1,166 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Vector2.h"
+#include "engine/physics/ColliderShape.h"
+
+namespace engine {
+
+// A balanced bounding-volume tree of boxes, each leaf carrying an item number. It keeps the
+// boxes exactly as given (the caller chooses any room around them). Searches walk a copy with
+// up to four children a node, their boxes side by side, on a stack that needs no allocation:
+// a search in a crowd is bound by how long each step waits for the next node, and a wide
+// node halves the steps. The first search after a change lays the copy out again.
+class AabbTree {
+public:
+    // Returns the leaf that holds the item, for Remove.
+    int Insert(const Aabb& box, int item);
+    void Remove(int leaf);
+    void Clear();
+
+    // Calls visit(item) for every leaf whose box overlaps the area (touching counts).
+    template <class Visit>
+    void Query(const Aabb& area, const Visit& visit) const;
+
+    // Calls visit(item) for every leaf whose box the segment from..to crosses within the
+    // fraction of its length still searched, from maxFraction on. The visitor returns the new
+    // fraction (a nearer hit shortens the search; 0 ends it) or a negative value to keep the
+    // length unchanged. Returns the fraction searched in the end.
+    template <class Visit>
+    float RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const;
+
+    int height() const { return root_ < 0 ? 0 : nodes_[static_cast<size_t>(root_)].height; }
+
+private:
+    struct Node {
+        Aabb box;
+        int parent = -1;  // the next free node while free
+        int child1 = -1;  // -1 for a leaf
+        int child2 = -1;  // a leaf's item
+        int height = 0;   // 0 for a leaf
+    };
+
+    // The tree as searches read it: up to four children a node, the boxes side by side. A
+    // child is a node's place in the list, or ~item for a leaf.
+    static constexpr size_t kWidth = 4;
+    static constexpr int kNoChild = std::numeric_limits<int>::min();
+    struct Wide {
+        std::array<float, kWidth> lowerX;
+        std::array<float, kWidth> lowerY;
+        std::array<float, kWidth> upperX;
+        std::array<float, kWidth> upperY;
+        std::array<int, kWidth> child;
+    };
+    // A wide node stands for at least one level of the tree and leaves at most three children
+    // a level on the stack: deep enough for any height the balancing allows (it grows with the
+    // logarithm of the leaves: 64 levels hold far more boxes than memory).
+    static constexpr int kStackSize = 3 * 64 + 1;
+    // Leaves found are handed to the visitor in batches of at least this many.
+    static constexpr int kFoundBatch = 32;
+
+    bool IsLeaf(int node) const { return nodes_[static_cast<size_t>(node)].child1 < 0; }
+    const Node& At(int node) const { return nodes_[static_cast<size_t>(node)]; }
+    Node& At(int node) { return nodes_[static_cast<size_t>(node)]; }
+    int Allocate();
+    void Free(int node);
+    int PickSibling(const Aabb& box) const;
+    // Walks up from the node, rebalancing and refitting every ancestor.
+    void Refit(int node);
+    int Balance(int node);
+    int Rotate(int node, int up, int stays);
+    // The segment, extended a hair past its box tests so rounding never drops a crossing.
+    static bool Crosses(const Aabb& box, Vector2 from, Vector2 delta, float maxFraction);
+    // The searches' copy, laid out again after the tree changed.
+    const std::vector<Wide>& Widened() const;
+    int Widen(int node) const;
+
+    std::vector<Node> nodes_;
+    int root_ = -1;
+    int free_ = -1;
+    mutable std::vector<Wide> wide_;
+    mutable bool wideStale_ = false;
+};
+
+template <class Visit>
+void AabbTree::Query(const Aabb& area, const Visit& visit) const {
+    const std::vector<Wide>& wide = Widened();
+    if (wide.empty()) {
+        return;
+    }
+    std::array<int, kStackSize> stack;
+    std::array<int, kFoundBatch + kWidth> found;
+    int count = 0;
+    int foundCount = 0;
+    stack[static_cast<size_t>(count++)] = 0;
+    while (count > 0) {
+        const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
+        // No branch on whether a box meets the area, which no guess predicts: every child is
+        // written both ways and counted where it belongs.
+        for (size_t k = 0; k < kWidth; ++k) {
+            const int meets = static_cast<int>(node.lowerX[k] <= area.upper.x) &
+                              static_cast<int>(area.lower.x <= node.upperX[k]) &
+                              static_cast<int>(node.lowerY[k] <= area.upper.y) &
+                              static_cast<int>(area.lower.y <= node.upperY[k]);
+            const int child = node.child[k];
+            const int leaf = static_cast<int>(child < 0);
+            found[static_cast<size_t>(foundCount)] = ~child;
+            foundCount += meets & leaf;
+            stack[static_cast<size_t>(count)] = child;
+            count += meets & (leaf ^ 1);
+        }
+        LAWNKEEP_ASSERT(count + static_cast<int>(kWidth) <= kStackSize);
+        if (foundCount >= kFoundBatch) {
+            for (int i = 0; i < foundCount; ++i) {
+                visit(found[static_cast<size_t>(i)]);
+            }
+            foundCount = 0;
+        }
+    }
+    for (int i = 0; i < foundCount; ++i) {
+        visit(found[static_cast<size_t>(i)]);
+    }
+}
+
+template <class Visit>
+float AabbTree::RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const {
+    const std::vector<Wide>& wide = Widened();
+    float searched = maxFraction;
+    if (wide.empty()) {
+        return searched;
+    }
+    const Vector2 delta = to - from;
+    std::array<int, kStackSize> stack;
+    int count = 0;
+    stack[static_cast<size_t>(count++)] = 0;
+    while (count > 0) {
+        const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
+        for (size_t k = 0; k < kWidth; ++k) {
+            const int child = node.child[k];
+            if (child == kNoChild ||
+                !Crosses({{node.lowerX[k], node.lowerY[k]}, {node.upperX[k], node.upperY[k]}}, from,
+                         delta, searched)) {
+                continue;
+            }
+            if (child >= 0) {
+                LAWNKEEP_ASSERT(count < kStackSize);
+                stack[static_cast<size_t>(count++)] = child;
+                continue;
+            }
+            const float fraction = visit(~child);
+            if (fraction == 0.0f) {
+                return 0.0f;
+            }
+            if (fraction > 0.0f) {
+                searched = fraction;
+            }
+        }
+    }
+    return searched;
+}
+
+}  // namespace engine
