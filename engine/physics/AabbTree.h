@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -56,6 +57,19 @@ private:
         std::array<float, kWidth> upperY;
         std::array<int, kWidth> child;
     };
+    // Four lanes side by side, compared in one go where the machine can.
+    using Floats = float __attribute__((vector_size(16)));
+    using Lanes = int32_t __attribute__((vector_size(16)));
+    static Floats Load(const std::array<float, kWidth>& values) {
+        Floats lanes;
+        std::memcpy(&lanes, values.data(), sizeof(lanes));
+        return lanes;
+    }
+    // All ones in the lane of each child whose box meets the area.
+    static Lanes Meets(const Wide& node, const Aabb& area) {
+        return (Load(node.lowerX) <= area.upper.x) & (area.lower.x <= Load(node.upperX)) &
+               (Load(node.lowerY) <= area.upper.y) & (area.lower.y <= Load(node.upperY));
+    }
     // A wide node stands for at least one level of the tree and leaves at most three children
     // a level on the stack: deep enough for any height the balancing allows (it grows with the
     // logarithm of the leaves: 64 levels hold far more boxes than memory).
@@ -99,19 +113,18 @@ void AabbTree::Query(const Aabb& area, const Visit& visit) const {
     stack[static_cast<size_t>(count++)] = 0;
     while (count > 0) {
         const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
-        // No branch on whether a box meets the area, which no guess predicts: every child is
-        // written both ways and counted where it belongs.
+        // The four boxes are compared at once, and nothing branches on whether one meets the
+        // area, which no guess predicts: every child is written both ways and counted where it
+        // belongs.
+        const Lanes meets = Meets(node, area);
         for (size_t k = 0; k < kWidth; ++k) {
-            const int meets = static_cast<int>(node.lowerX[k] <= area.upper.x) &
-                              static_cast<int>(area.lower.x <= node.upperX[k]) &
-                              static_cast<int>(node.lowerY[k] <= area.upper.y) &
-                              static_cast<int>(area.lower.y <= node.upperY[k]);
             const int child = node.child[k];
             const int leaf = static_cast<int>(child < 0);
+            const int in = meets[k] & 1;
             found[static_cast<size_t>(foundCount)] = ~child;
-            foundCount += meets & leaf;
+            foundCount += in & leaf;
             stack[static_cast<size_t>(count)] = child;
-            count += meets & (leaf ^ 1);
+            count += in & (leaf ^ 1);
         }
         LAWNKEEP_ASSERT(count + static_cast<int>(kWidth) <= kStackSize);
         if (foundCount >= kFoundBatch) {
