@@ -46,6 +46,7 @@ void AabbTree::Clear() {
 const std::vector<AabbTree::Wide>& AabbTree::Widened() const {
     if (wideStale_) {
         wide_.clear();
+        wideSlots_.resize(nodes_.size());
         if (root_ >= 0) {
             Widen(root_);
         }
@@ -89,19 +90,19 @@ int AabbTree::Widen(int node) const {
         Wide& out = wide_[static_cast<size_t>(at)];
         if (k >= count) {
             // Never met: the lower corner past the upper.
-            out.lowerX[k] = out.lowerY[k] = std::numeric_limits<float>::infinity();
-            out.upperX[k] = out.upperY[k] = -std::numeric_limits<float>::infinity();
+            constexpr float kFar = std::numeric_limits<float>::infinity();
+            SetLane(out, k, {{kFar, kFar}, {-kFar, -kFar}});
             out.child[k] = kNoChild;
             continue;
         }
         const Node& child = At(children[k]);
-        out.lowerX[k] = child.box.lower.x;
-        out.lowerY[k] = child.box.lower.y;
-        out.upperX[k] = child.box.upper.x;
-        out.upperY[k] = child.box.upper.y;
         if (IsLeaf(children[k])) {
+            SetLane(out, k, child.tight);
             out.child[k] = ~child.child2;
+            wideSlots_[static_cast<size_t>(children[k])] =
+                at * static_cast<int>(kWidth) + static_cast<int>(k);
         } else {
+            SetLane(out, k, child.box);
             const int below = Widen(children[k]);
             wide_[static_cast<size_t>(at)].child[k] = below;
         }
@@ -109,10 +110,20 @@ int AabbTree::Widen(int node) const {
     return at;
 }
 
+void AabbTree::Tighten(int leaf, const Aabb& tight) {
+    LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
+    At(leaf).tight = tight;
+    if (!wideStale_) {
+        const auto slot = static_cast<size_t>(wideSlots_[static_cast<size_t>(leaf)]);
+        SetLane(wide_[slot / kWidth], slot % kWidth, tight);
+    }
+}
+
 int AabbTree::Insert(const Aabb& box, int item) {
     wideStale_ = true;
     const int leaf = Allocate();
     At(leaf).box = box;
+    At(leaf).tight = box;
     At(leaf).child2 = item;
     if (root_ < 0) {
         root_ = leaf;

@@ -19,8 +19,11 @@ namespace engine {
 // node halves the steps. The first search after a change lays the copy out again.
 class AabbTree {
 public:
-    // Returns the leaf that holds the item, for Remove.
+    // Returns the leaf that holds the item, for Remove and Tighten.
     int Insert(const Aabb& box, int item);
+    // What searches test the leaf by from now on, a box inside the one it was inserted with:
+    // a mover keeps its roomy place in the tree while searches meet only its shape's bounds.
+    void Tighten(int leaf, const Aabb& tight);
     void Remove(int leaf);
     void Clear();
 
@@ -44,6 +47,7 @@ private:
         int child1 = -1;  // -1 for a leaf
         int child2 = -1;  // a leaf's item
         int height = 0;   // 0 for a leaf
+        Aabb tight;       // a leaf's box for searches
     };
 
     // The tree as searches read it: up to four children a node, the boxes side by side. A
@@ -60,6 +64,12 @@ private:
     // Four lanes side by side, compared in one go where the machine can.
     using Floats = float __attribute__((vector_size(16)));
     using Lanes = int32_t __attribute__((vector_size(16)));
+    static void SetLane(Wide& node, size_t lane, const Aabb& box) {
+        node.lowerX[lane] = box.lower.x;
+        node.lowerY[lane] = box.lower.y;
+        node.upperX[lane] = box.upper.x;
+        node.upperY[lane] = box.upper.y;
+    }
     static Floats Load(const std::array<float, kWidth>& values) {
         Floats lanes;
         std::memcpy(&lanes, values.data(), sizeof(lanes));
@@ -97,6 +107,7 @@ private:
     int root_ = -1;
     int free_ = -1;
     mutable std::vector<Wide> wide_;
+    mutable std::vector<int> wideSlots_;  // by leaf: its wide node times kWidth plus its lane
     mutable bool wideStale_ = false;
 };
 

@@ -61,14 +61,14 @@ Aabb Loosest(const Aabb& bounds, Vector2 displacement) {
     return {bounds.lower - extent, bounds.upper + extent};
 }
 
-// Every proxy of the tree whose tree box meets the area and that passes the exact test. The
-// proxy's own bounds turn most near misses away before the test.
+// Every proxy of the tree whose bounds meet the area (the tree searches by them) and that
+// passes the exact test.
 template <class Test>
 void Collect(const AabbTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
              const Test& test, std::vector<ProxyHit>& hits) {
     tree.Query(area, [&](int index) {
         const Proxy& proxy = proxies[static_cast<size_t>(index)];
-        if (proxy.bounds.Overlaps(area) && test(proxy.shape)) {
+        if (test(proxy.shape)) {
             hits.push_back({proxy.id, index});
         }
     });
@@ -110,7 +110,9 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
 void BroadPhase::Insert(int index, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.treeBox = Fitted(proxy.bounds, displacement);
-    proxy.node = trees_[static_cast<size_t>(proxy.tree)].Insert(proxy.treeBox, index);
+    AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+    proxy.node = tree.Insert(proxy.treeBox, index);
+    tree.Tighten(proxy.node, proxy.bounds);
 }
 
 void BroadPhase::Fill(int tree) {
@@ -133,7 +135,9 @@ void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacemen
                           ? proxy.treeBox == proxy.bounds
                           : Contains(proxy.treeBox, proxy.bounds) &&
                                 Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
-    if (!fits) {
+    if (fits) {
+        trees_[static_cast<size_t>(proxy.tree)].Tighten(proxy.node, proxy.bounds);
+    } else {
         trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
         Insert(index, displacement);
     }
@@ -173,8 +177,9 @@ void BroadPhase::RefileChangedLayers() {
         Empty(proxy.tree);
         proxy.tree = TreeOf(proxy.object->layer());
         Fill(proxy.tree);
-        proxy.node =
-            trees_[static_cast<size_t>(proxy.tree)].Insert(proxy.treeBox, static_cast<int>(index));
+        AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+        proxy.node = tree.Insert(proxy.treeBox, static_cast<int>(index));
+        tree.Tighten(proxy.node, proxy.bounds);
     }
 }
 
