@@ -60,6 +60,9 @@ public:
     // that layer's tree. Queries see layers as they were at the last call.
     void RefileChangedLayers();
 
+    // Whether any proxy is on a layer of the mask.
+    bool Holds(LayerMask mask) const { return TreesOn(mask) != 0; }
+
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
     // Appends, in no particular order, every proxy on the mask whose shape holds the point.

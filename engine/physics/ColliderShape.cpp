@@ -68,6 +68,16 @@ bool DistanceWithinTolerance(const ColliderShape& a, const ColliderShape& b) {
 
 }  // namespace
 
+Vector2 TurnedRight(float degrees) {
+    // Most boxes stand straight: their cosine and sine are known without a call, to the bit
+    // (the sine of -0 is -0).
+    const float radians = degrees * Mathf::Deg2Rad;
+    if (radians == 0.0f) {
+        return {1.0f, radians};
+    }
+    return {std::cos(radians), std::sin(radians)};
+}
+
 Aabb Aabb::Union(const Aabb& other) const {
     return {{std::min(lower.x, other.lower.x), std::min(lower.y, other.lower.y)},
             {std::max(upper.x, other.upper.x), std::max(upper.y, other.upper.y)}};
@@ -86,8 +96,7 @@ ColliderShape ColliderShape::Box(Vector2 center, Vector2 size, float degrees) {
     shape.kind = Kind::Box;
     shape.center = center;
     shape.halfExtents = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-    const float radians = degrees * Mathf::Deg2Rad;
-    shape.axis = {std::cos(radians), std::sin(radians)};
+    shape.axis = TurnedRight(degrees);
     return shape;
 }
 

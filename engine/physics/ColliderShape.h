@@ -23,6 +23,9 @@ struct Aabb {
     bool operator==(const Aabb&) const = default;
 };
 
+// The unit vector along x turned counter-clockwise by the degrees.
+Vector2 TurnedRight(float degrees);
+
 // A collider's geometry placed in the world: a circle or a rotated box. Shapes that touch
 // overlap; the tolerance absorbs float noise a few units away from the origin.
 struct ColliderShape {

@@ -155,8 +155,8 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
         return {};
     }
     SyncForQuery();
-    if (colliders_.empty()) {
-        return {};
+    if (!broadPhase_.Holds(mask)) {
+        return {};  // a zombie looking for plants on a lawn with none
     }
     if (RaycastHit2D inside = HitFromInside(origin, unit, mask)) {
         return inside;
