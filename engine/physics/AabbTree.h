@@ -128,7 +128,7 @@ void AabbTree::Query(const Aabb& area, const Visit& visit) const {
         // area, which no guess predicts: every child is written both ways and counted where it
         // belongs.
         const Lanes meets = Meets(node, area);
-        for (size_t k = 0; k < kWidth; ++k) {
+        const auto take = [&](size_t k) {
             const int child = node.child[k];
             const int leaf = static_cast<int>(child < 0);
             const int in = meets[k] & 1;
@@ -136,7 +136,12 @@ void AabbTree::Query(const Aabb& area, const Visit& visit) const {
             foundCount += in & leaf;
             stack[static_cast<size_t>(count)] = child;
             count += in & (leaf ^ 1);
-        }
+        };
+        static_assert(kWidth == 4);
+        take(0);
+        take(1);
+        take(2);
+        take(3);
         LAWNKEEP_ASSERT(count + static_cast<int>(kWidth) <= kStackSize);
         if (foundCount >= kFoundBatch) {
             for (int i = 0; i < foundCount; ++i) {
