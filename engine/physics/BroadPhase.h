@@ -19,11 +19,11 @@ class GameObject;
 // tests and filters it without touching the component.
 struct Proxy {
     ColliderShape shape;
-    Aabb bounds;     // the shape's own bounds, tighter than the tree's box
+    Aabb bounds;     // the shape's own bounds, what searches meet it by
     int64_t id = 0;  // the collider's creation id: the order of results
     Collider2D* collider = nullptr;
     const GameObject* object = nullptr;
-    Aabb treeBox;   // what the tree holds for it (at least this)
+    Aabb treeBox;   // its place in the tree: the bounds with room for a mover
     int tree = 0;   // the layer whose tree holds it
     int node = -1;  // in that tree
 };
