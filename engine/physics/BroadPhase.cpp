@@ -16,9 +16,10 @@ namespace {
 // lawn, and every bit of room costs each query near them.
 constexpr float kMargin = 0.05f;
 // A box stretches along the move by this many steps of it, so a steady walker or bullet is
-// refitted every few dozen steps rather than every step. Searches meet a leaf by its shape's
-// own bounds, so the stretch costs them only in the looser boxes above it.
-constexpr float kPredictedSteps = 16.0f;
+// refitted every few steps rather than every step. Searches meet a leaf by its shape's own
+// bounds, so the stretch costs them only in the looser boxes above it; four steps weigh that
+// against the refits for walkers of a sixtieth of a unit a step.
+constexpr float kPredictedSteps = 4.0f;
 // A jump longer than this (a pooled object placed anew, a bullet wrapped round) predicts
 // nothing: the next step starts somewhere else.
 constexpr float kLongestPredictedJump = 0.5f;
