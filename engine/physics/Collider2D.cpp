@@ -1,9 +1,7 @@
 #include "engine/physics/Collider2D.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -28,11 +26,15 @@ namespace {
 
 // A parent at the origin, straight and of scale 1 (to the bit: +0, not -0) moves, turns and
 // scales nothing, except that it turns a -0 into +0 as it adds its own zeros.
+bool IsPositiveZero(float v) {
+    return v == 0.0f && !std::signbit(v);
+}
+
 bool LeavesAsIs(const Transform& t) {
     const Vector3 position = t.localPosition();
     const Vector3 scale = t.localScale();
-    return std::bit_cast<uint32_t>(position.x) == 0 && std::bit_cast<uint32_t>(position.y) == 0 &&
-           std::bit_cast<uint32_t>(t.localRotation()) == 0 && scale.x == 1.0f && scale.y == 1.0f;
+    return IsPositiveZero(position.x) && IsPositiveZero(position.y) &&
+           IsPositiveZero(t.localRotation()) && scale.x == 1.0f && scale.y == 1.0f;
 }
 
 bool IsFinite(Vector2 v) {
