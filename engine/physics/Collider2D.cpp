@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -27,7 +29,9 @@ namespace {
 // A parent at the origin, straight and of scale 1 (to the bit: +0, not -0) moves, turns and
 // scales nothing, except that it turns a -0 into +0 as it adds its own zeros.
 bool IsPositiveZero(float v) {
-    return v == 0.0f && !std::signbit(v);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(v));
+    return bits == 0;
 }
 
 bool LeavesAsIs(const Transform& t) {
