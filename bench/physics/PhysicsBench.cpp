@@ -60,8 +60,9 @@ std::vector<Collider2D*> SpreadColliders(int count, std::mt19937& random) {
     return colliders;
 }
 
-// A bare b2DynamicTree over the same shapes, doing the same exact tests: what the wrapper
-// costs on top of the tree it wraps. Each move refits the box as the tree would.
+// A bare b2DynamicTree over the same shapes, doing the same exact tests: the library's tree
+// with nothing around it, against Physics2D with its own tree and all its bookkeeping (syncing,
+// layers, sorting the results). Each move refits the box as the tree would.
 class BareTree {
 public:
     explicit BareTree(const std::vector<ColliderShape>& shapes) : shapes_(shapes) {
@@ -128,7 +129,8 @@ int64_t BruteForceOverlaps(const std::vector<ColliderShape>& shapes,
 constexpr float kStepX = 1.0f / 60.0f;  // a walker's step; every collider takes one per batch
 
 // The same batch of circle queries answered by Physics2D, by a bare b2DynamicTree doing the
-// same exact tests, and by the fair brute-force loop, from one run. With moving set, every
+// same exact tests, and by the fair brute-force loop, from one run. All three call the one
+// exact test, ColliderShape::Overlaps. With moving set, every
 // collider steps before each batch, and each answers its queries after bringing itself up to
 // date: Physics2D syncs the transforms, the tree refits, the loop recomputes its array.
 void BM_BroadPhaseQueries(benchmark::State& state) {

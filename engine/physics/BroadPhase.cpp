@@ -1,7 +1,5 @@
 #include "engine/physics/BroadPhase.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -18,7 +16,9 @@ namespace {
 // lawn, and every bit of room costs each query near them.
 constexpr float kMargin = 0.05f;
 // A box stretches along the move by this many steps of it, so a steady walker or bullet is
-// refitted every few steps rather than every step.
+// refitted every few steps rather than every step. Searches meet a leaf by its shape's own
+// bounds, so the stretch costs them only in the looser boxes above it; four steps weigh that
+// against the refits for walkers of a sixtieth of a unit a step.
 constexpr float kPredictedSteps = 4.0f;
 // A jump longer than this (a pooled object placed anew, a bullet wrapped round) predicts
 // nothing: the next step starts somewhere else.
@@ -28,34 +28,6 @@ constexpr float kLongestPredictedJump = 0.5f;
 constexpr float kSlack = 2.0f * kMargin;
 
 constexpr float kTolerance = ColliderShape::kContactTolerance;
-
-// The tree widens every box it is given by a fixed margin of its own; hand it the box narrowed
-// by as much, so that what it stores is our box. The narrowing stops at the centre, where it
-// would turn the box inside out, and undoes its own rounding so the stored box never ends up
-// inside ours.
-float Narrowed(float edge, float center, float by) {
-    float narrowed = by > 0.0f ? std::min(edge + by, center) : std::max(edge + by, center);
-    while (by > 0.0f ? narrowed - by > edge : narrowed - by < edge) {
-        narrowed = std::nextafter(narrowed, edge);
-    }
-    return narrowed;
-}
-
-b2AABB ForTree(const Aabb& box) {
-    const float e = b2_aabbExtension;
-    const Vector2 center = (box.lower + box.upper) * 0.5f;
-    b2AABB out;
-    out.lowerBound = {Narrowed(box.lower.x, center.x, e), Narrowed(box.lower.y, center.y, e)};
-    out.upperBound = {Narrowed(box.upper.x, center.x, -e), Narrowed(box.upper.y, center.y, -e)};
-    return out;
-}
-
-b2AABB ToB2(const Aabb& box) {
-    b2AABB out;
-    out.lowerBound = {box.lower.x, box.lower.y};
-    out.upperBound = {box.upper.x, box.upper.y};
-    return out;
-}
 
 bool Contains(const Aabb& outer, const Aabb& inner) {
     return outer.lower.x <= inner.lower.x && outer.lower.y <= inner.lower.y &&
@@ -91,36 +63,17 @@ Aabb Loosest(const Aabb& bounds, Vector2 displacement) {
     return {bounds.lower - extent, bounds.upper + extent};
 }
 
-void* ToUserData(int proxy) {
-    return reinterpret_cast<void*>(static_cast<intptr_t>(proxy));
-}
-
-int FromUserData(void* data) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(data));
-}
-
-// Every proxy of the tree whose tree box meets the area and that passes the exact test. The
-// proxy's own bounds turn most near misses away before the test.
+// Every proxy of the tree whose bounds meet the area (the tree searches by them) and that
+// passes the exact test.
 template <class Test>
-void Collect(const b2DynamicTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
+void Collect(const AabbTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
              const Test& test, std::vector<ProxyHit>& hits) {
-    struct Collector {
-        const b2DynamicTree& tree;
-        const Proxy* proxies;
-        Aabb area;
-        const Test& test;
-        std::vector<ProxyHit>& hits;
-
-        bool QueryCallback(int32 node) {
-            const int index = FromUserData(tree.GetUserData(node));
-            const Proxy& proxy = proxies[index];
-            if (proxy.bounds.Overlaps(area) && test(proxy.shape)) {
-                hits.push_back({proxy.id, index});
-            }
-            return true;
+    tree.Query(area, [&](int index) {
+        const Proxy& proxy = proxies[static_cast<size_t>(index)];
+        if (test(proxy.shape)) {
+            hits.push_back({proxy.id, index});
         }
-    } collector{tree, proxies.data(), area, test, hits};
-    tree.Query(&collector, ToB2(area));
+    });
 }
 
 // Calls visit(tree) for every set bit of the trees, lowest first.
@@ -134,14 +87,7 @@ void ForEachTree(uint32_t trees, const Visit& visit) {
 
 }  // namespace
 
-struct BroadPhase::Trees {
-    std::array<b2DynamicTree, kTreeCount> byLayer;
-};
-
-BroadPhase::BroadPhase()
-    : trees_(std::make_unique<Trees>()), seenLayerChanges_(GameObject::LayerChangeCount()) {}
-
-BroadPhase::~BroadPhase() = default;
+BroadPhase::BroadPhase() : seenLayerChanges_(GameObject::LayerChangeCount()) {}
 
 int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
     int index = static_cast<int>(proxies_.size());
@@ -166,8 +112,9 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
 void BroadPhase::Insert(int index, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.treeBox = Fitted(proxy.bounds, displacement);
-    proxy.node = trees_->byLayer[static_cast<size_t>(proxy.tree)].CreateProxy(
-        ForTree(proxy.treeBox), ToUserData(index));
+    AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+    proxy.node = tree.Insert(proxy.treeBox, index);
+    tree.Tighten(proxy.node, proxy.bounds);
 }
 
 void BroadPhase::Fill(int tree) {
@@ -190,22 +137,26 @@ void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacemen
                           ? proxy.treeBox == proxy.bounds
                           : Contains(proxy.treeBox, proxy.bounds) &&
                                 Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
-    if (!fits) {
-        trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
+    if (fits) {
+        trees_[static_cast<size_t>(proxy.tree)].Tighten(proxy.node, proxy.bounds);
+    } else {
+        trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
         Insert(index, displacement);
     }
 }
 
 void BroadPhase::Remove(int index) {
     Proxy& proxy = proxies_[Checked(index)];
-    trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
+    trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
     Empty(proxy.tree);
     proxy = Proxy{};
     freeProxies_.push_back(index);
 }
 
 void BroadPhase::Clear() {
-    trees_ = std::make_unique<Trees>();
+    for (AabbTree& tree : trees_) {
+        tree.Clear();
+    }
     proxies_.clear();
     freeProxies_.clear();
     treeSizes_.fill(0);
@@ -224,12 +175,13 @@ void BroadPhase::RefileChangedLayers() {
         if (proxy.collider == nullptr || TreeOf(proxy.object->layer()) == proxy.tree) {
             continue;
         }
-        trees_->byLayer[static_cast<size_t>(proxy.tree)].DestroyProxy(proxy.node);
+        trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
         Empty(proxy.tree);
         proxy.tree = TreeOf(proxy.object->layer());
         Fill(proxy.tree);
-        proxy.node = trees_->byLayer[static_cast<size_t>(proxy.tree)].CreateProxy(
-            ForTree(proxy.treeBox), ToUserData(static_cast<int>(index)));
+        AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+        proxy.node = tree.Insert(proxy.treeBox, static_cast<int>(index));
+        tree.Tighten(proxy.node, proxy.bounds);
     }
 }
 
@@ -238,7 +190,7 @@ void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
     const Aabb area = shape.Bounds().Expanded(kTolerance);
     const auto overlaps = [&shape](const ColliderShape& other) { return shape.Overlaps(other); };
     ForEachTree(TreesOn(mask), [&](int tree) {
-        Collect(trees_->byLayer[static_cast<size_t>(tree)], proxies_, area, overlaps, hits);
+        Collect(trees_[static_cast<size_t>(tree)], proxies_, area, overlaps, hits);
     });
 }
 
@@ -264,7 +216,7 @@ void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>
     const Aabb area = Aabb{point, point}.Expanded(kTolerance);
     const auto holds = [point](const ColliderShape& shape) { return shape.Contains(point); };
     ForEachTree(TreesOn(mask), [&](int tree) {
-        Collect(trees_->byLayer[static_cast<size_t>(tree)], proxies_, area, holds, hits);
+        Collect(trees_[static_cast<size_t>(tree)], proxies_, area, holds, hits);
     });
 }
 
@@ -272,28 +224,12 @@ void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>
 // next.
 void BroadPhase::RayCast(Vector2 from, Vector2 to, LayerMask mask,
                          const std::function<float(const Proxy& proxy)>& visit) const {
-    struct Visitor {
-        const BroadPhase& owner;
-        const b2DynamicTree& tree;
-        const std::function<float(const Proxy&)>& visit;
-        float searched;
-        float RayCastCallback(const b2RayCastInput& /*input*/, int32 node) {
-            const float fraction = visit(owner.Get(FromUserData(tree.GetUserData(node))));
-            if (fraction >= 0.0f) {
-                searched = fraction;
-            }
-            return fraction;
-        }
-    };
     float searched = 1.0f;
     ForEachTree(TreesOn(mask), [&](int tree) {
-        Visitor visitor{*this, trees_->byLayer[static_cast<size_t>(tree)], visit, searched};
-        b2RayCastInput input;
-        input.p1 = {from.x, from.y};
-        input.p2 = {to.x, to.y};
-        input.maxFraction = searched;
-        visitor.tree.RayCast(&visitor, input);
-        searched = visitor.searched;
+        if (searched > 0.0f) {
+            searched = trees_[static_cast<size_t>(tree)].RayCast(
+                from, to, searched, [&](int index) { return visit(Get(index)); });
+        }
     });
 }
 

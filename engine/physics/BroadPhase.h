@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/LayerMask.h"
+#include "engine/physics/AabbTree.h"
 #include "engine/physics/ColliderShape.h"
 
 namespace engine {
@@ -19,11 +19,11 @@ class GameObject;
 // tests and filters it without touching the component.
 struct Proxy {
     ColliderShape shape;
-    Aabb bounds;     // the shape's own bounds, tighter than the tree's box
+    Aabb bounds;     // the shape's own bounds, what searches meet it by
     int64_t id = 0;  // the collider's creation id: the order of results
     Collider2D* collider = nullptr;
     const GameObject* object = nullptr;
-    Aabb treeBox;   // what the tree holds for it (at least this)
+    Aabb treeBox;   // its place in the tree: the bounds with room for a mover
     int tree = 0;   // the layer whose tree holds it
     int node = -1;  // in that tree
 };
@@ -44,7 +44,6 @@ struct ProxyHit {
 class BroadPhase {
 public:
     BroadPhase();
-    ~BroadPhase();
     BroadPhase(const BroadPhase&) = delete;
     BroadPhase& operator=(const BroadPhase&) = delete;
 
@@ -60,6 +59,9 @@ public:
     // A layer can change without notice: moves the proxies whose object changed layer into
     // that layer's tree. Queries see layers as they were at the last call.
     void RefileChangedLayers();
+
+    // Whether any proxy is on a layer of the mask.
+    bool Holds(LayerMask mask) const { return TreesOn(mask) != 0; }
 
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
@@ -78,7 +80,6 @@ public:
                  const std::function<float(const Proxy& proxy)>& visit) const;
 
 private:
-    struct Trees;
     // Layers outside 0..31, which no mask holds, share the last tree, which no query walks.
     static constexpr int kTreeCount = LayerMask::kLayerCount + 1;
     static int TreeOf(int layer) {
@@ -99,7 +100,7 @@ private:
         return static_cast<size_t>(proxy);
     }
 
-    std::unique_ptr<Trees> trees_;
+    std::array<AabbTree, kTreeCount> trees_;
     std::vector<Proxy> proxies_;
     std::vector<int> freeProxies_;
     std::array<int, kTreeCount> treeSizes_{};

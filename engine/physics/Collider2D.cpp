@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -23,11 +24,45 @@ void Collider2D::SetOffset(Vector2 offset) {
     MarkShapeChanged();
 }
 
+namespace {
+
+// A parent at the origin, straight and of scale 1 (to the bit: +0, not -0) moves, turns and
+// scales nothing, except that it turns a -0 into +0 as it adds its own zeros.
+bool IsPositiveZero(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(v));
+    return bits == 0;
+}
+
+bool LeavesAsIs(const Transform& t) {
+    const Vector3 position = t.localPosition();
+    const Vector3 scale = t.localScale();
+    return IsPositiveZero(position.x) && IsPositiveZero(position.y) &&
+           IsPositiveZero(t.localRotation()) && scale.x == 1.0f && scale.y == 1.0f;
+}
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+}  // namespace
+
+// The world rereads every pose before each query, so the common cases are kept cheap: no
+// parent, or parents that leave the pose as it is (pool and lane folders), whose arithmetic
+// gives the local values plus zero, to the bit, for finite values.
 ColliderPose Collider2D::ReadPose() const {
     const Transform* t = transform();
     if (t->parent() == nullptr) {
-        // The common case, kept cheap: the world rereads every pose before each query.
         return {Vector2(t->localPosition()), t->localRotation(), Vector2(t->localScale())};
+    }
+    const Vector2 local(t->localPosition());
+    bool asIs = IsFinite(local);
+    for (const Transform* up = t->parent(); asIs && up != nullptr; up = up->parent()) {
+        asIs = LeavesAsIs(*up);
+    }
+    if (asIs) {
+        return {
+            {local.x + 0.0f, local.y + 0.0f}, t->localRotation() + 0.0f, Vector2(t->localScale())};
     }
     return {Vector2(t->position()), t->rotation(), Vector2(t->lossyScale())};
 }
@@ -39,10 +74,9 @@ ColliderShape Collider2D::WorldShape() const {
 ColliderShape Collider2D::ShapeAt(const ColliderPose& pose) const {
     // The offset scales and turns with the object, so a mirrored sprite mirrors its collider.
     const Vector2 scaled{offset_.x * pose.scale.x, offset_.y * pose.scale.y};
-    const float radians = pose.rotation * Mathf::Deg2Rad;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const Vector2 turned{scaled.x * c - scaled.y * s, scaled.x * s + scaled.y * c};
+    const Vector2 turn = TurnedRight(pose.rotation);
+    const Vector2 turned{scaled.x * turn.x - scaled.y * turn.y,
+                         scaled.x * turn.y + scaled.y * turn.x};
     return ShapeAround(pose.position + turned, pose);
 }
 

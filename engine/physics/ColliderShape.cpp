@@ -38,13 +38,45 @@ struct PlacedShape {
     }
 };
 
-// The point in the box's own frame.
-Vector2 ToBoxFrame(const ColliderShape& box, Vector2 point) {
-    Vector2 d = point - box.center;
-    return {d.x * box.axis.x + d.y * box.axis.y, -d.x * box.axis.y + d.y * box.axis.x};
+// How far apart the boxes are along the normals of a's edges: the larger gap between a's
+// extent and b's shadow on either of them.
+float Separation(const ColliderShape& a, const ColliderShape& b) {
+    const Vector2 d = a.ToOwnFrame(b.center);
+    const float c = std::fabs(a.axis.x * b.axis.x + a.axis.y * b.axis.y);
+    const float s = std::fabs(a.axis.x * b.axis.y - a.axis.y * b.axis.x);
+    const float shadowX = c * b.halfExtents.x + s * b.halfExtents.y;
+    const float shadowY = s * b.halfExtents.x + c * b.halfExtents.y;
+    return std::max(std::fabs(d.x) - a.halfExtents.x - shadowX,
+                    std::fabs(d.y) - a.halfExtents.y - shadowY);
+}
+
+bool DistanceWithinTolerance(const ColliderShape& a, const ColliderShape& b) {
+    PlacedShape placedA(a);
+    PlacedShape placedB(b);
+    b2DistanceInput input;
+    input.proxyA.Set(placedA.shape, 0);
+    input.proxyB.Set(placedB.shape, 0);
+    input.transformA = placedA.transform;
+    input.transformB = placedB.transform;
+    input.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput output;
+    b2Distance(&output, &cache, &input);
+    return output.distance <= ColliderShape::kContactTolerance;
 }
 
 }  // namespace
+
+Vector2 TurnedRight(float degrees) {
+    // Most boxes stand straight: their cosine and sine are known without a call, to the bit
+    // (the sine of -0 is -0).
+    const float radians = degrees * Mathf::Deg2Rad;
+    if (radians == 0.0f) {
+        return {1.0f, radians};
+    }
+    return {std::cos(radians), std::sin(radians)};
+}
 
 Aabb Aabb::Union(const Aabb& other) const {
     return {{std::min(lower.x, other.lower.x), std::min(lower.y, other.lower.y)},
@@ -64,8 +96,7 @@ ColliderShape ColliderShape::Box(Vector2 center, Vector2 size, float degrees) {
     shape.kind = Kind::Box;
     shape.center = center;
     shape.halfExtents = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-    const float radians = degrees * Mathf::Deg2Rad;
-    shape.axis = {std::cos(radians), std::sin(radians)};
+    shape.axis = TurnedRight(degrees);
     return shape;
 }
 
@@ -79,34 +110,19 @@ Aabb ColliderShape::Bounds() const {
     return {center - reach, center + reach};
 }
 
-bool ColliderShape::Overlaps(const ColliderShape& other) const {
-    if (kind == Kind::Circle && other.kind == Kind::Circle) {
-        const float reach = radius + other.radius + kContactTolerance;
-        return (center - other.center).sqrMagnitude() <= reach * reach;
+// A gap along an edge normal is a lower bound of the distance: beyond the tolerance (and the
+// rounding of the separations) the boxes are apart; below zero by as much they overlap.
+// Between the two the distance itself decides, as corners may be nearer along no normal.
+bool ColliderShape::BoxesOverlap(const ColliderShape& a, const ColliderShape& b) {
+    constexpr float kRounding = kContactTolerance;
+    const float gap = std::max(Separation(a, b), Separation(b, a));
+    if (gap > kContactTolerance + kRounding) {
+        return false;
     }
-    // Circles against boxes are the common query and trigger case: closest point on the box.
-    if (kind == Kind::Circle || other.kind == Kind::Circle) {
-        const ColliderShape& circle = kind == Kind::Circle ? *this : other;
-        const ColliderShape& box = kind == Kind::Circle ? other : *this;
-        const Vector2 local = ToBoxFrame(box, circle.center);
-        const float dx = std::max(std::fabs(local.x) - box.halfExtents.x, 0.0f);
-        const float dy = std::max(std::fabs(local.y) - box.halfExtents.y, 0.0f);
-        const float reach = circle.radius + kContactTolerance;
-        return dx * dx + dy * dy <= reach * reach;
+    if (gap <= -kRounding) {
+        return true;
     }
-    PlacedShape a(*this);
-    PlacedShape b(other);
-    b2DistanceInput input;
-    input.proxyA.Set(a.shape, 0);
-    input.proxyB.Set(b.shape, 0);
-    input.transformA = a.transform;
-    input.transformB = b.transform;
-    input.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &input);
-    return output.distance <= kContactTolerance;
+    return DistanceWithinTolerance(a, b);
 }
 
 bool ColliderShape::Contains(Vector2 point) const {
@@ -114,7 +130,7 @@ bool ColliderShape::Contains(Vector2 point) const {
         const float reach = radius + kContactTolerance;
         return (point - center).sqrMagnitude() <= reach * reach;
     }
-    const Vector2 local = ToBoxFrame(*this, point);
+    const Vector2 local = ToOwnFrame(point);
     return std::fabs(local.x) <= halfExtents.x + kContactTolerance &&
            std::fabs(local.y) <= halfExtents.y + kContactTolerance;
 }

@@ -94,11 +94,18 @@ void PhysicsWorld::SyncTransforms() {
     syncedChangeCount_ = Transform::ChangeCount();
 }
 
-void PhysicsWorld::SyncForQuery() {
+// No move can put a collider on a mask that holds none, so such a query leaves the sync to
+// the next one that can find something: a zombie looking for plants on an empty lawn would
+// otherwise reread every pose whenever anything moved.
+bool PhysicsWorld::PrepareQuery(LayerMask mask) {
+    broadPhase_.RefileChangedLayers();
+    if (!broadPhase_.Holds(mask)) {
+        return false;
+    }
     if (autoSyncTransforms_) {
         SyncTransforms();
     }
-    broadPhase_.RefileChangedLayers();
+    return true;
 }
 
 void PhysicsWorld::Step() {
@@ -139,7 +146,9 @@ void PhysicsWorld::FindTouchingPairs() {
 
 void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
                            std::vector<Collider2D*>& out) {
-    SyncForQuery();
+    if (!PrepareQuery(mask)) {
+        return;
+    }
     hits_.clear();
     broadPhase_.Overlap(shape, mask, hits_);
     std::sort(hits_.begin(), hits_.end());
@@ -165,8 +174,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector2::zero() || !(distance >= 0.0f)) {
         return {};
     }
-    SyncForQuery();
-    if (colliders_.empty()) {
+    if (!PrepareQuery(mask)) {
         return {};
     }
     if (RaycastHit2D inside = HitFromInside(origin, unit, mask)) {

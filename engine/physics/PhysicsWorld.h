@@ -60,7 +60,8 @@ private:
     template <class Item>
     static void SwapRemove(std::vector<Item*>& items, int& index);
     void Sync(Collider2D& collider);
-    void SyncForQuery();
+    // Before a query on the mask; false when no collider is on it.
+    bool PrepareQuery(LayerMask mask);
     void FindTouchingPairs();
     RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
     // Far enough from the origin to leave every collider behind; needs a collider.

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Vector2.h"
+#include "engine/physics/ColliderShape.h"
+
+namespace engine {
+
+// A balanced bounding-volume tree of boxes, each leaf carrying an item number. It keeps the
+// boxes exactly as given (the caller chooses any room around them). Searches walk a copy with
+// up to four children a node, their boxes side by side, on a stack that needs no allocation:
+// a search in a crowd is bound by how long each step waits for the next node, and a wide
+// node halves the steps. The first search after a change lays the copy out again.
+class AabbTree {
+public:
+    // Returns the leaf that holds the item, for Remove and Tighten.
+    int Insert(const Aabb& box, int item);
+    // What searches test the leaf by from now on, a box inside the one it was inserted with:
+    // a mover keeps its roomy place in the tree while searches meet only its shape's bounds.
+    void Tighten(int leaf, const Aabb& tight);
+    void Remove(int leaf);
+    void Clear();
+
+    // Calls visit(item) for every leaf whose box overlaps the area (touching counts).
+    template <class Visit>
+    void Query(const Aabb& area, const Visit& visit) const;
+
+    // Calls visit(item) for every leaf whose box the segment from..to crosses within the
+    // fraction of its length still searched, from maxFraction on. The visitor returns the new
+    // fraction (a nearer hit shortens the search; 0 ends it) or a negative value to keep the
+    // length unchanged. Returns the fraction searched in the end.
+    template <class Visit>
+    float RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const;
+
+    int height() const { return root_ < 0 ? 0 : nodes_[static_cast<size_t>(root_)].height; }
+
+private:
+    struct Node {
+        Aabb box;
+        int parent = -1;  // the next free node while free
+        int child1 = -1;  // -1 for a leaf
+        int child2 = -1;  // a leaf's item
+        int height = 0;   // 0 for a leaf
+        Aabb tight;       // a leaf's box for searches
+    };
+
+    // The tree as searches read it: up to four children a node, the boxes side by side. A
+    // child is a node's place in the list, or ~item for a leaf.
+    static constexpr size_t kWidth = 4;
+    static constexpr int kNoChild = std::numeric_limits<int>::min();
+    struct Wide {
+        std::array<float, kWidth> lowerX;
+        std::array<float, kWidth> lowerY;
+        std::array<float, kWidth> upperX;
+        std::array<float, kWidth> upperY;
+        std::array<int, kWidth> child;
+    };
+    // Four lanes side by side, compared in one go where the machine can.
+    using Floats = float __attribute__((vector_size(16)));
+    using Lanes = int32_t __attribute__((vector_size(16)));
+    static void SetLane(Wide& node, size_t lane, const Aabb& box) {
+        node.lowerX[lane] = box.lower.x;
+        node.lowerY[lane] = box.lower.y;
+        node.upperX[lane] = box.upper.x;
+        node.upperY[lane] = box.upper.y;
+    }
+    static Floats Load(const std::array<float, kWidth>& values) {
+        Floats lanes;
+        std::memcpy(&lanes, values.data(), sizeof(lanes));
+        return lanes;
+    }
+    // All ones in the lane of each child whose box meets the area.
+    static Lanes Meets(const Wide& node, const Aabb& area) {
+        return (Load(node.lowerX) <= area.upper.x) & (area.lower.x <= Load(node.upperX)) &
+               (Load(node.lowerY) <= area.upper.y) & (area.lower.y <= Load(node.upperY));
+    }
+    // A wide node stands for at least one level of the tree and leaves at most three children
+    // a level on the stack: deep enough for any height the balancing allows (it grows with the
+    // logarithm of the leaves: 64 levels hold far more boxes than memory).
+    static constexpr int kStackSize = 3 * 64 + 1;
+    // Leaves found are handed to the visitor in batches of at least this many.
+    static constexpr int kFoundBatch = 32;
+
+    bool IsLeaf(int node) const { return nodes_[static_cast<size_t>(node)].child1 < 0; }
+    const Node& At(int node) const { return nodes_[static_cast<size_t>(node)]; }
+    Node& At(int node) { return nodes_[static_cast<size_t>(node)]; }
+    int Allocate();
+    void Free(int node);
+    int PickSibling(const Aabb& box) const;
+    // Walks up from the node, rebalancing and refitting every ancestor.
+    void Refit(int node);
+    int Balance(int node);
+    int Rotate(int node, int up, int stays);
+    // The segment, extended a hair past its box tests so rounding never drops a crossing.
+    static bool Crosses(const Aabb& box, Vector2 from, Vector2 delta, float maxFraction);
+    // The searches' copy, laid out again after the tree changed.
+    const std::vector<Wide>& Widened() const;
+    int Widen(int node) const;
+
+    std::vector<Node> nodes_;
+    int root_ = -1;
+    int free_ = -1;
+    mutable std::vector<Wide> wide_;
+    mutable std::vector<int> wideSlots_;  // by leaf: its wide node times kWidth plus its lane
+    mutable bool wideStale_ = false;
+};
+
+template <class Visit>
+void AabbTree::Query(const Aabb& area, const Visit& visit) const {
+    const std::vector<Wide>& wide = Widened();
+    if (wide.empty()) {
+        return;
+    }
+    std::array<int, kStackSize> stack;
+    std::array<int, kFoundBatch + kWidth> found;
+    int count = 0;
+    int foundCount = 0;
+    stack[static_cast<size_t>(count++)] = 0;
+    while (count > 0) {
+        const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
+        // The four boxes are compared at once, and nothing branches on whether one meets the
+        // area, which no guess predicts: every child is written both ways and counted where it
+        // belongs.
+        const Lanes meets = Meets(node, area);
+        const auto take = [&](size_t k) {
+            const int child = node.child[k];
+            const int leaf = static_cast<int>(child < 0);
+            const int in = meets[k] & 1;
+            found[static_cast<size_t>(foundCount)] = ~child;
+            foundCount += in & leaf;
+            stack[static_cast<size_t>(count)] = child;
+            count += in & (leaf ^ 1);
+        };
+        static_assert(kWidth == 4);
+        take(0);
+        take(1);
+        take(2);
+        take(3);
+        LAWNKEEP_ASSERT(count + static_cast<int>(kWidth) <= kStackSize);
+        if (foundCount >= kFoundBatch) {
+            for (int i = 0; i < foundCount; ++i) {
+                visit(found[static_cast<size_t>(i)]);
+            }
+            foundCount = 0;
+        }
+    }
+    for (int i = 0; i < foundCount; ++i) {
+        visit(found[static_cast<size_t>(i)]);
+    }
+}
+
+template <class Visit>
+float AabbTree::RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const {
+    const std::vector<Wide>& wide = Widened();
+    float searched = maxFraction;
+    if (wide.empty()) {
+        return searched;
+    }
+    const Vector2 delta = to - from;
+    std::array<int, kStackSize> stack;
+    int count = 0;
+    stack[static_cast<size_t>(count++)] = 0;
+    while (count > 0) {
+        const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
+        for (size_t k = 0; k < kWidth; ++k) {
+            const int child = node.child[k];
+            if (child == kNoChild ||
+                !Crosses({{node.lowerX[k], node.lowerY[k]}, {node.upperX[k], node.upperY[k]}}, from,
+                         delta, searched)) {
+                continue;
+            }
+            if (child >= 0) {
+                LAWNKEEP_ASSERT(count < kStackSize);
+                stack[static_cast<size_t>(count++)] = child;
+                continue;
+            }
+            const float fraction = visit(~child);
+            if (fraction == 0.0f) {
+                return 0.0f;
+            }
+            if (fraction > 0.0f) {
+                searched = fraction;
+            }
+        }
+    }
+    return searched;
+}
+
+}  // namespace engine
