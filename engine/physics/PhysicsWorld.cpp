@@ -160,7 +160,9 @@ void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
 void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
                                     const std::function<bool(int64_t id)>& keep,
                                     std::vector<Collider2D*>& out) {
-    SyncForQuery();
+    if (!PrepareQuery(mask)) {
+        return;
+    }
     hits_.clear();
     broadPhase_.OverlapScan(shape, mask, keep, hits_);
     for (const ProxyHit& hit : hits_) {
