@@ -194,22 +194,18 @@ void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
     });
 }
 
-void BroadPhase::OverlapScan(const ColliderShape& shape, LayerMask mask,
-                             const std::function<bool(int64_t id)>& keep,
-                             std::vector<ProxyHit>& hits) const {
+void BroadPhase::OverlapFiltered(const ColliderShape& shape, LayerMask mask,
+                                 const std::function<bool(int64_t id)>& keep,
+                                 std::vector<ProxyHit>& hits) const {
     const Aabb area = shape.Bounds().Expanded(kTolerance);
-    const uint32_t trees = TreesOn(mask);
-    for (size_t index = 0; index < proxies_.size(); ++index) {
-        const Proxy& proxy = proxies_[index];
-        // Free places have no collider; the last tree is on no mask.
-        if (proxy.collider == nullptr || proxy.tree >= LayerMask::kLayerCount ||
-            (trees & (1u << proxy.tree)) == 0 || !proxy.bounds.Overlaps(area)) {
-            continue;
-        }
-        if ((!keep || keep(proxy.id)) && shape.Overlaps(proxy.shape)) {
-            hits.push_back({proxy.id, static_cast<int>(index)});
-        }
-    }
+    ForEachTree(TreesOn(mask), [&](int tree) {
+        trees_[static_cast<size_t>(tree)].Query(area, [&](int index) {
+            const Proxy& proxy = proxies_[static_cast<size_t>(index)];
+            if ((!keep || keep(proxy.id)) && shape.Overlaps(proxy.shape)) {
+                hits.push_back({proxy.id, index});
+            }
+        });
+    });
 }
 
 void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {

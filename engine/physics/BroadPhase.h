@@ -65,12 +65,11 @@ public:
 
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
-    // As Overlap, without the trees: every proxy is looked at in turn, and `keep` is asked about
-    // each one in reach by id before its shape is tested (all are kept without it). Cheaper
-    // than the trees for an area that covers much of the world and a filter that refuses most.
-    void OverlapScan(const ColliderShape& shape, LayerMask mask,
-                     const std::function<bool(int64_t id)>& keep,
-                     std::vector<ProxyHit>& hits) const;
+    // As Overlap, and `keep` is asked about each proxy in reach by id before its shape is tested
+    // (all are kept without it): a filter that refuses most spares their exact tests.
+    void OverlapFiltered(const ColliderShape& shape, LayerMask mask,
+                         const std::function<bool(int64_t id)>& keep,
+                         std::vector<ProxyHit>& hits) const;
     // Appends, in no particular order, every proxy on the mask whose shape holds the point.
     void Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const;
     // Offers the proxies on the mask whose tree boxes the segment from..to crosses. The visitor

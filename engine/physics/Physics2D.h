@@ -47,9 +47,7 @@ public:
                                  LayerMask mask = LayerMask::Everything());
     // The same matches in no particular order (the same order for the same scene history),
     // for a caller whose use of them does not depend on it. With `keep`, only the colliders
-    // whose instance id it accepts, asked before their shapes are tested. Every collider is
-    // looked at in turn rather than through the trees, which is cheaper for a circle that
-    // covers much of the world, and slower for a small one.
+    // whose instance id it accepts, asked before their shapes are tested.
     static void OverlapCircleAllUnordered(Vector2 center, float radius,
                                           std::vector<Collider2D*>& results,
                                           LayerMask mask = LayerMask::Everything(),

@@ -164,7 +164,7 @@ void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
         return;
     }
     hits_.clear();
-    broadPhase_.OverlapScan(shape, mask, keep, hits_);
+    broadPhase_.OverlapFiltered(shape, mask, keep, hits_);
     for (const ProxyHit& hit : hits_) {
         out.push_back(broadPhase_.Get(hit.proxy).collider);
     }

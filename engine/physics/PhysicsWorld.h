@@ -43,8 +43,7 @@ public:
     // Appends the colliders on the mask that overlap the shape, in ascending creation order.
     void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*>& out);
     // As Overlap, in no particular order, and only the colliders whose creation id `keep`
-    // accepts (all without it), asked before their shapes are tested. It scans every collider
-    // rather than walking the trees: for an area that covers much of the world.
+    // accepts (all without it), asked before their shapes are tested.
     void OverlapUnordered(const ColliderShape& shape, LayerMask mask,
                           const std::function<bool(int64_t id)>& keep,
                           std::vector<Collider2D*>& out);
