@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ void Component::Refresh() {
     bool live = awake_ && enabled_ && canRun();
     if (live != live_) {
         live_ = live;
+        if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
+            Transform::NoteUiChanged();  // a widget, panel or rectangle came or went
+        }
         if (live) {
             OnEnable();
         } else {
@@ -50,6 +54,9 @@ void Component::Refresh() {
 
 void Component::RequestDestroy() {
     MarkDestroyed();
+    if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
+        Transform::NoteUiChanged();
+    }
     OnDestroyRequested();
     SceneManager::QueueDestroy(this);
 }

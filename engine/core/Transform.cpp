@@ -99,12 +99,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldPosition = position();
     const float worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
+    const bool uiBefore = isUi_ || (parent_ != nullptr && parent_->isUi_);
     Detach();
     ++changeCount_;
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        if (isUi_) {
+            parent_->MarkAsUi();
+        }
     }
+    NoteUiChange(uiBefore || (parent_ != nullptr && parent_->isUi_));
     if (worldPositionStays) {
         Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
         localScale_ = {SafeDivide(worldScale.x, parentScale.x),
@@ -122,6 +127,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self->MoveToScene(target);
     }
     self->RefreshHierarchy();
+}
+
+void Transform::MarkAsUi() {
+    for (Transform* t = this; t != nullptr && !t->isUi_; t = t->parent_) {
+        t->isUi_ = true;
+    }
+    ++uiChangeCount_;
 }
 
 void Transform::Detach() {
@@ -149,6 +161,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
     if (parent_ != nullptr) {
+        parent_->NoteUiChange(true);
         std::erase(parent_->children_, this);
         parent_->children_.push_back(this);
     }
@@ -156,6 +169,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetAsFirstSibling() {
     if (parent_ != nullptr) {
+        parent_->NoteUiChange(true);
         std::erase(parent_->children_, this);
         parent_->children_.insert(parent_->children_.begin(), this);
     }

@@ -22,6 +22,21 @@ Canvas* CanvasAbove(const Canvas& canvas) {
 
 }  // namespace
 
+// The order canvases draw in is also the order the pointer meets them.
+void Canvas::SetSortingOrder(int order) {
+    if (sortingOrder_ != order) {
+        sortingOrder_ = order;
+        Transform::NoteUiChanged();
+    }
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (overrideSorting_ != value) {
+        overrideSorting_ = value;
+        Transform::NoteUiChanged();
+    }
+}
+
 bool Canvas::isRootCanvas() const {
     return CanvasAbove(*this) == nullptr;
 }

@@ -19,9 +19,9 @@ public:
 
     // Root canvases, and nested ones that override the sorting, draw from low to high order.
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order);
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+    void SetOverrideSorting(bool value);
 
     bool isRootCanvas() const;
     // The outermost canvas this one belongs to (itself for a root).

@@ -28,13 +28,17 @@ Vector2 RectTransform::size() const {
             (anchorMax_.y - anchorMin_.y) * parentSize.y + sizeDelta_.y};
 }
 
-// Where the anchored position is measured from, in the parent's space.
-Vector2 RectTransform::AnchorReference() const {
+std::optional<Rect> RectTransform::ParentBox() const {
     const RectTransform* parent = ParentRect();
-    if (parent == nullptr) {
+    return parent != nullptr ? std::optional<Rect>(parent->rect()) : std::nullopt;
+}
+
+// Where the anchored position is measured from, in the parent's space.
+Vector2 RectTransform::AnchorReference(const std::optional<Rect>& parentBox) const {
+    if (!parentBox) {
         return Vector2::zero();
     }
-    Rect box = parent->rect();
+    const Rect& box = *parentBox;
     Vector2 low{box.x + anchorMin_.x * box.width, box.y + anchorMin_.y * box.height};
     Vector2 high{box.x + anchorMax_.x * box.width, box.y + anchorMax_.y * box.height};
     return {low.x + (high.x - low.x) * pivot_.x, low.y + (high.y - low.y) * pivot_.y};
@@ -43,21 +47,21 @@ Vector2 RectTransform::AnchorReference() const {
 Vector2 RectTransform::anchoredPosition() const {
     const Transform* t = transform();
     if (t != nullptr && placed_ && !(t->localPosition() == lastLocal_)) {
-        return Vector2(t->localPosition()) - AnchorReference();
+        return Vector2(t->localPosition()) - AnchorReference(ParentBox());
     }
     return anchored_;
 }
 
-void RectTransform::SyncSelf() {
+void RectTransform::SyncSelf(const std::optional<Rect>& parentBox) {
     Transform* t = transform();
     if (t == nullptr) {
         return;
     }
     Vector3 local = t->localPosition();
     if (placed_ && !(local == lastLocal_)) {
-        anchored_ = Vector2(local) - AnchorReference();  // moved directly: follow it
+        anchored_ = Vector2(local) - AnchorReference(parentBox);  // moved directly: follow it
     } else {
-        Vector2 p = anchored_ + AnchorReference();
+        Vector2 p = anchored_ + AnchorReference(parentBox);
         local = {p.x, p.y, local.z};
         t->SetLocalPosition(local);
     }
@@ -65,14 +69,23 @@ void RectTransform::SyncSelf() {
     placed_ = true;
 }
 
+// The children all measure from this object's rectangle: it is worked out once for them.
 void RectTransform::SyncChildren() {
     const Transform* t = transform();
     if (t == nullptr) {
         return;
     }
+    std::optional<Rect> box;
+    bool boxKnown = false;
     for (Transform* child : t->children()) {
         if (auto* rect = child->gameObject()->GetComponent<RectTransform>()) {
-            rect->Sync();
+            if (!boxKnown) {
+                const RectTransform* owner = gameObject()->GetComponent<RectTransform>();
+                box = owner != nullptr ? std::optional<Rect>(owner->rect()) : std::nullopt;
+                boxKnown = true;
+            }
+            rect->SyncSelf(box);
+            rect->SyncChildren();
         }
     }
 }
@@ -85,7 +98,14 @@ void RectTransform::Sync() {
 template <class F>
 void RectTransform::Change(F change) {
     SyncSelf();
+    auto shape = [this] {
+        return std::array<Vector2, 5>{anchorMin_, anchorMax_, pivot_, sizeDelta_, anchored_};
+    };
+    const auto before = shape();
     change();
+    if (shape() != before) {
+        Transform::NoteUiChanged();
+    }
     SyncSelf();
     SyncChildren();
 }
@@ -107,9 +127,12 @@ void RectTransform::SetSizeDelta(Vector2 size) {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+    if (!(position == anchored_)) {
+        Transform::NoteUiChanged();
+    }
     anchored_ = position;
     if (Transform* t = transform()) {
-        Vector2 p = anchored_ + AnchorReference();
+        Vector2 p = anchored_ + AnchorReference(ParentBox());
         lastLocal_ = {p.x, p.y, t->localPosition().z};
         t->SetLocalPosition(lastLocal_);
         placed_ = true;
@@ -162,6 +185,10 @@ bool RectTransform::ContainsWorldPoint(Vector2 point) {
 
 void RectTransform::Awake() {
     Sync();
+}
+
+void RectTransform::OnAttached() {
+    transform()->MarkAsUi();
 }
 
 }  // namespace engine
