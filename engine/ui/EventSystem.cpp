@@ -176,9 +176,9 @@ void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& hits
         s.list.Collect();
         s.listChanges = changes;
     }
-    if (const uint64_t changes = Transform::UiChangeCount();
-        changes != s.graphicsChanges || changes != s.listChanges ||
-        !(screenPoint == s.graphicsPoint)) {
+    if (const uint64_t changes = Transform::UiChangeCount(); changes != s.graphicsChanges ||
+                                                             changes != s.listChanges ||
+                                                             !(screenPoint == s.graphicsPoint)) {
         s.graphics.clear();
         s.list.Raycast(screenPoint, s.graphics);
         s.graphicsChanges = changes;

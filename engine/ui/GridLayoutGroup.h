@@ -52,9 +52,9 @@ private:
     using SettingsTuple = std::tuple<Vector2, Vector2, float, float, float, float, Corner, Axis,
                                      TextAnchor, Constraint, int>;
     SettingsTuple Settings() const {
-        return {cellSize,    spacing,   padding.left,   padding.right, padding.top,
-                padding.bottom, startCorner, startAxis, childAlignment, constraint,
-                constraintCount};
+        return {cellSize,       spacing,        padding.left,   padding.right,
+                padding.top,    padding.bottom, startCorner,    startAxis,
+                childAlignment, constraint,     constraintCount};
     }
     SettingsTuple seen_;
 

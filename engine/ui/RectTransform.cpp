@@ -23,7 +23,10 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = ParentRect();
-    Vector2 parentSize = parent != nullptr ? parent->size() : Vector2::zero();
+    return SizeWithin(parent != nullptr ? parent->size() : Vector2::zero());
+}
+
+Vector2 RectTransform::SizeWithin(Vector2 parentSize) const {
     return {(anchorMax_.x - anchorMin_.x) * parentSize.x + sizeDelta_.x,
             (anchorMax_.y - anchorMin_.y) * parentSize.y + sizeDelta_.y};
 }
@@ -69,8 +72,9 @@ void RectTransform::SyncSelf(const std::optional<Rect>& parentBox) {
     placed_ = true;
 }
 
-// The children all measure from this object's rectangle: it is worked out once for them.
-void RectTransform::SyncChildren() {
+// The children all measure from this object's rectangle: it is worked out once for them, and
+// each child's own size is handed down, instead of every rectangle walking up to the canvas.
+void RectTransform::SyncChildren(const Vector2* knownSize) {
     const Transform* t = transform();
     if (t == nullptr) {
         return;
@@ -80,12 +84,18 @@ void RectTransform::SyncChildren() {
     for (Transform* child : t->children()) {
         if (auto* rect = child->gameObject()->GetComponent<RectTransform>()) {
             if (!boxKnown) {
+                // The children's parent rectangle: this one, unless it is on its way out.
                 const RectTransform* owner = gameObject()->GetComponent<RectTransform>();
-                box = owner != nullptr ? std::optional<Rect>(owner->rect()) : std::nullopt;
+                if (owner != nullptr) {
+                    Vector2 s = owner == this && knownSize != nullptr ? *knownSize : owner->size();
+                    box = Rect{-owner->pivot_.x * s.x, -owner->pivot_.y * s.y, s.x, s.y};
+                }
                 boxKnown = true;
             }
             rect->SyncSelf(box);
-            rect->SyncChildren();
+            const Vector2 childSize =
+                rect->SizeWithin(box ? Vector2{box->width, box->height} : Vector2::zero());
+            rect->SyncChildren(&childSize);
         }
     }
 }

@@ -57,7 +57,10 @@ private:
     Vector2 AnchorReference(const std::optional<Rect>& parentBox) const;
     void SyncSelf() { SyncSelf(ParentBox()); }
     void SyncSelf(const std::optional<Rect>& parentBox);
-    void SyncChildren();
+    void SyncChildren() { SyncChildren(nullptr); }
+    // knownSize: this rectangle's size when the caller has just worked it out.
+    void SyncChildren(const Vector2* knownSize);
+    Vector2 SizeWithin(Vector2 parentSize) const;
     // Applies a change of this rectangle without losing a direct move of the Transform.
     template <class F>
     void Change(F change);

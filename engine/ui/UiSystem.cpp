@@ -5,8 +5,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/render/Screen.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
