@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/BehaviourList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -45,6 +46,9 @@ void Component::Refresh() {
             Transform::NoteUiChanged();  // a widget, panel or rectangle came or went
         }
         if (live) {
+            if (AsBehaviour() != nullptr) {
+                BehaviourList::NoteStartable();
+            }
             OnEnable();
         } else {
             OnDisable();
