@@ -43,7 +43,8 @@ void Component::Refresh() {
     if (live != live_) {
         live_ = live;
         if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
-            Transform::NoteUiChanged();  // a widget, panel or rectangle came or went
+            Transform::NoteUiChanged(
+                gameObject_->transform());  // a widget, panel or rectangle came or went
         }
         if (live) {
             if (AsBehaviour() != nullptr) {
@@ -59,7 +60,7 @@ void Component::Refresh() {
 void Component::RequestDestroy() {
     MarkDestroyed();
     if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
-        Transform::NoteUiChanged();
+        Transform::NoteUiChanged(gameObject_->transform());
     }
     OnDestroyRequested();
     SceneManager::QueueDestroy(this);

@@ -110,7 +110,7 @@ void GameObject::MarkTreeDestroyed() {
     MarkDestroyed();
     transform_.MarkDestroyed();
     if (transform_.isUi()) {
-        Transform::NoteUiChanged();
+        Transform::NoteUiChanged(&transform_);
     }
     for (const auto& component : components_) {
         if (!component->IsDestroyed()) {

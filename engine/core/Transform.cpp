@@ -99,7 +99,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldPosition = position();
     const float worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
-    const bool uiBefore = isUi_ || (parent_ != nullptr && parent_->isUi_);
+    if (isUi_ || (parent_ != nullptr && parent_->isUi_)) {
+        NoteUiChanged(this);  // the hierarchy it leaves
+    }
     Detach();
     ++changeCount_;
     parent_ = parent;
@@ -109,7 +111,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             parent_->MarkAsUi();
         }
     }
-    NoteUiChange(uiBefore || (parent_ != nullptr && parent_->isUi_));
+    if (isUi_ || (parent_ != nullptr && parent_->isUi_)) {
+        NoteUiChanged(this);
+    }
     if (worldPositionStays) {
         Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
         localScale_ = {SafeDivide(worldScale.x, parentScale.x),
@@ -129,11 +133,28 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     self->RefreshHierarchy();
 }
 
+void Transform::NoteUiChanged(const Transform* where) {
+    ++uiChangeCount_;
+    for (const Transform* t = where; t != nullptr; t = t->parent_) {
+        if (t->parent_ == nullptr) {
+            t->uiStamp_ = uiChangeCount_;
+        }
+    }
+}
+
+uint64_t Transform::UiStampOfRoot() const {
+    const Transform* root = this;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    return root->uiStamp_;
+}
+
 void Transform::MarkAsUi() {
     for (Transform* t = this; t != nullptr && !t->isUi_; t = t->parent_) {
         t->isUi_ = true;
     }
-    ++uiChangeCount_;
+    NoteUiChanged(this);
 }
 
 void Transform::Detach() {

@@ -74,7 +74,10 @@ public:
     // transform at or above a UI rectangle moving or re-parenting, a component there switching
     // on or off, a widget setting. Unchanged, the last layout and the last hit list still hold.
     static uint64_t UiChangeCount() { return uiChangeCount_; }
-    static void NoteUiChanged() { ++uiChangeCount_; }
+    // The count as of the last such change in this transform's whole hierarchy: a canvas
+    // unchanged since its last layout shows the same stamp.
+    uint64_t UiStampOfRoot() const;
+    static void NoteUiChanged(const Transform* where);
     // Set by a UI rectangle on its transform and every transform above it.
     void MarkAsUi();
     bool isUi() const { return isUi_; }
@@ -87,7 +90,7 @@ private:
     void Detach();
     void NoteUiChange(bool changed) const {
         if (isUi_ && changed) {
-            ++uiChangeCount_;
+            NoteUiChanged(this);
         }
     }
 
@@ -97,6 +100,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool isUi_ = false;
+    mutable uint64_t uiStamp_ = 0;  // on a root, for its hierarchy
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ template <class T>
 void CanvasGroup::Set(T& field, T value) {
     if (field != value) {
         field = value;
-        Transform::NoteUiChanged();
+        Transform::NoteUiChanged(transform());
     }
 }
 

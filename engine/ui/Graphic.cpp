@@ -36,7 +36,7 @@ bool ClipQuad(DrawCommand& command, const Rect& clip) {
 void Graphic::SetRaycastTarget(bool value) {
     if (raycastTarget_ != value) {
         raycastTarget_ = value;
-        Transform::NoteUiChanged();  // the UI's hit list changes
+        Transform::NoteUiChanged(transform());  // the UI's hit list changes
     }
 }
 

@@ -114,7 +114,7 @@ void RectTransform::Change(F change) {
     const auto before = shape();
     change();
     if (shape() != before) {
-        Transform::NoteUiChanged();
+        Transform::NoteUiChanged(transform());
     }
     SyncSelf();
     SyncChildren();
@@ -138,7 +138,7 @@ void RectTransform::SetSizeDelta(Vector2 size) {
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
     if (!(position == anchored_)) {
-        Transform::NoteUiChanged();
+        Transform::NoteUiChanged(transform());
     }
     anchored_ = position;
     if (Transform* t = transform()) {

@@ -1,7 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <cstdint>
-#include <limits>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -17,16 +17,17 @@
 namespace engine {
 namespace {
 
-// What the last layout was made for. Laying out again with nothing changed gives the same
-// places to the bit, so it is skipped: in play most frames change nothing in the UI.
-struct LaidOut {
-    uint64_t uiChanges = std::numeric_limits<uint64_t>::max();
-    Rect view;
+// A root canvas whose layout is out of date, and its root's UI stamp before laying it out: a
+// layout that itself moved something is done again next time, so what is kept is always what
+// laying out again would give, to the bit.
+struct StaleCanvas {
+    Canvas* canvas;
+    uint64_t stamp;
 };
 
-LaidOut& Last() {
-    static LaidOut last;
-    return last;
+std::vector<StaleCanvas>& Stale() {
+    static std::vector<StaleCanvas> stale;
+    return stale;
 }
 
 }  // namespace
@@ -40,15 +41,27 @@ void UiSystem::DrawCanvases(DrawList& out) {
     }
 }
 
+// In play most frames change nothing in the UI, and most changes touch one canvas: only the
+// canvases whose hierarchy changed are laid out again, in the order all of them would be.
 void UiSystem::PrepareLayout() {
     const Rect view = Screen::viewRect();
     const bool gridsChanged = GridLayoutGroup::AnySettingsChanged();
-    if (!gridsChanged && Transform::UiChangeCount() == Last().uiChanges && view == Last().view) {
-        return;
+    std::vector<StaleCanvas>& stale = Stale();
+    stale.clear();
+    for (Canvas* canvas : Canvas::active()) {
+        if (canvas->isRootCanvas() && (gridsChanged || !canvas->LaidOutFor(view))) {
+            stale.push_back({canvas, canvas->transform()->UiStampOfRoot()});
+        }
     }
-    Canvas::RefreshAll();
-    LayoutRebuilder::RebuildAll();
-    Last() = {Transform::UiChangeCount(), view};
+    for (const StaleCanvas& s : stale) {
+        s.canvas->FitToView();
+    }
+    for (const StaleCanvas& s : stale) {
+        LayoutRebuilder::RebuildCanvas(*s.canvas);
+    }
+    for (const StaleCanvas& s : stale) {
+        s.canvas->NoteLaidOut(s.stamp, view);
+    }
 }
 
 void UiSystem::Step() {
@@ -61,7 +74,6 @@ void UiSystem::Step() {
 void UiSystem::Reset() {
     EventSystem::Reset();
     Canvas::ResetAll();
-    Last() = LaidOut();
 }
 
 }  // namespace engine

@@ -277,6 +277,20 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// A canvas is laid out again only when something in its hierarchy changed: a holder above it
+// counts, and the canvas fits itself back over the view.
+TEST_F(EventSystemTest, ACanvasRefitsWhenTheObjectHoldingItIsScaled) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* held = GameObject::Create("Held", holder->transform());
+    held->AddComponent<Canvas>()->SetSortingOrder(1);
+    Image* image = ImageAt(held, "Badge", {500, 500}, {100, 100});
+    ASSERT_EQ(EventSystem::Raycast({500, 500}), image->gameObject());
+
+    holder->transform()->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(EventSystem::Raycast({520, 500}), image->gameObject());
+    EXPECT_EQ(EventSystem::Raycast({560, 500}), nullptr);
+}
+
 TEST_F(EventSystemTest, AWidgetArrivingUnderAStillPointerIsEnteredAndLeft) {
     Move({500, 500});
     Image* card = ImageAt(canvas, "Card", {500, 500}, {200, 200});
