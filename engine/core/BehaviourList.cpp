@@ -14,6 +14,7 @@ std::vector<Behaviour*>& BehaviourList::Items() {
 void BehaviourList::Add(Behaviour* behaviour) {
     behaviour->listIndex_ = static_cast<int>(Items().size());
     Items().push_back(behaviour);
+    startable_ = true;
 }
 
 void BehaviourList::Remove(Behaviour* behaviour) {
@@ -44,10 +45,17 @@ void BehaviourList::Clear() {
     }
     Items().clear();
     holes_ = false;
+    startable_ = false;
 }
 
 // Walks by index up to the count at the start: behaviours attached meanwhile wait a frame.
+// Only a behaviour that went live since the last walk can be waiting to start, so most frames
+// skip the walk over every behaviour, pooled ones included.
 void BehaviourList::StartPending() {
+    if (!startable_) {
+        return;
+    }
+    startable_ = false;
     std::vector<Behaviour*>& items = Items();
     const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {

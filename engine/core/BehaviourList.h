@@ -15,6 +15,8 @@ public:
     static void Compact();
     static void Clear();
 
+    // A behaviour went live, or joined: the next StartPending has something to look for.
+    static void NoteStartable() { startable_ = true; }
     static void StartPending();
     static void UpdateAll();
     static void LateUpdateAll();
@@ -22,6 +24,7 @@ public:
 private:
     static std::vector<Behaviour*>& Items();
     static inline bool holes_ = false;
+    static inline bool startable_ = false;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/BehaviourList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -40,7 +42,14 @@ void Component::Refresh() {
     bool live = awake_ && enabled_ && canRun();
     if (live != live_) {
         live_ = live;
+        if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
+            Transform::NoteUiChanged(
+                gameObject_->transform());  // a widget, panel or rectangle came or went
+        }
         if (live) {
+            if (AsBehaviour() != nullptr) {
+                BehaviourList::NoteStartable();
+            }
             OnEnable();
         } else {
             OnDisable();
@@ -50,6 +59,9 @@ void Component::Refresh() {
 
 void Component::RequestDestroy() {
     MarkDestroyed();
+    if (gameObject_ != nullptr && gameObject_->transform()->isUi()) {
+        Transform::NoteUiChanged(gameObject_->transform());
+    }
     OnDestroyRequested();
     SceneManager::QueueDestroy(this);
 }

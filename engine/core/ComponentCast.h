@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <typeinfo>
 #include <unordered_map>
@@ -9,28 +10,67 @@
 
 namespace engine {
 
+namespace detail {
+
+// What one concrete type's cast to T comes to: an offset within the object, or "not a T".
+struct CastSlot {
+    const std::type_info* concrete = nullptr;
+    std::ptrdiff_t offset = 0;
+};
+
+constexpr std::ptrdiff_t kNotA = std::numeric_limits<std::ptrdiff_t>::min();
+
+// A small direct-mapped table per T in front of the full map: a look-up that hits costs a
+// multiply and a compare, where the map's hashing and bucket walk cost dozens of instructions
+// on every component of every GetComponent.
+template <class T>
+struct CastCache {
+    static constexpr int kBits = 6;
+    static inline CastSlot slots[1 << kBits];
+
+    static CastSlot& SlotFor(const std::type_info* concrete) {
+        auto key = reinterpret_cast<std::uintptr_t>(concrete);
+        return slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    }
+};
+
+// The slow way, learned once per concrete type: the map keeps every answer, so a type that
+// loses its slot to another is found again without a dynamic_cast.
+template <class T>
+std::ptrdiff_t LearnOffset(Component* component, const std::type_info* concrete) {
+    // Components live on the frame thread. Never freed: objects torn down as the process ends
+    // still look their components up.
+    static auto& offsets = *new std::unordered_map<const std::type_info*, std::ptrdiff_t>();
+    if (auto known = offsets.find(concrete); known != offsets.end()) {
+        return known->second;
+    }
+    T* cast = dynamic_cast<T*>(component);
+    char* base = reinterpret_cast<char*>(component);
+    std::ptrdiff_t offset = cast != nullptr ? reinterpret_cast<char*>(cast) - base : kNotA;
+    offsets.emplace(concrete, offset);
+    return offset;
+}
+
+}  // namespace detail
+
 // dynamic_cast<T*> of a component, with the answer kept per concrete type. A component is always
 // a complete object, so its concrete type alone decides whether it is a T and where the T lies
 // within it; the compiler's cast instead walks the class tree and compares type names on every
-// call, which the component look-ups of every frame pay many times over. The first cast of each
-// concrete type to T is a real dynamic_cast; later ones are a table look-up and an offset.
+// call, which the component look-ups of every frame pay many times over.
 template <class T>
 T* ComponentCast(Component* component) {
     if (component == nullptr) {
         return nullptr;
     }
-    constexpr std::ptrdiff_t kNotA = std::numeric_limits<std::ptrdiff_t>::min();
-    // Components live on the frame thread. Never freed: objects torn down as the process ends
-    // still look their components up.
-    static auto& offsets = *new std::unordered_map<const std::type_info*, std::ptrdiff_t>();
     const std::type_info* concrete = &typeid(*component);
-    char* base = reinterpret_cast<char*>(component);
-    if (auto known = offsets.find(concrete); known != offsets.end()) {
-        return known->second == kNotA ? nullptr : reinterpret_cast<T*>(base + known->second);
+    detail::CastSlot& slot = detail::CastCache<T>::SlotFor(concrete);
+    if (slot.concrete != concrete) {
+        slot.offset = detail::LearnOffset<T>(component, concrete);
+        slot.concrete = concrete;
     }
-    T* cast = dynamic_cast<T*>(component);
-    offsets.emplace(concrete, cast != nullptr ? reinterpret_cast<char*>(cast) - base : kNotA);
-    return cast;
+    return slot.offset == detail::kNotA
+               ? nullptr
+               : reinterpret_cast<T*>(reinterpret_cast<char*>(component) + slot.offset);
 }
 
 }  // namespace engine

@@ -109,6 +109,9 @@ void GameObject::MarkTreeDestroyed() {
     }
     MarkDestroyed();
     transform_.MarkDestroyed();
+    if (transform_.isUi()) {
+        Transform::NoteUiChanged(&transform_);
+    }
     for (const auto& component : components_) {
         if (!component->IsDestroyed()) {
             component->MarkDestroyed();

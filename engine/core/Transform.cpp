@@ -99,11 +99,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldPosition = position();
     const float worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
+    if (isUi_ || (parent_ != nullptr && parent_->isUi_)) {
+        NoteUiChanged(this);  // the hierarchy it leaves
+    }
     Detach();
     ++changeCount_;
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        if (isUi_) {
+            parent_->MarkAsUi();
+        }
+    }
+    if (isUi_ || (parent_ != nullptr && parent_->isUi_)) {
+        NoteUiChanged(this);
     }
     if (worldPositionStays) {
         Vector3 parentScale = parent_ != nullptr ? parent_->lossyScale() : Vector3::one();
@@ -122,6 +131,30 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self->MoveToScene(target);
     }
     self->RefreshHierarchy();
+}
+
+void Transform::NoteUiChanged(const Transform* where) {
+    ++uiChangeCount_;
+    for (const Transform* t = where; t != nullptr; t = t->parent_) {
+        if (t->parent_ == nullptr) {
+            t->uiStamp_ = uiChangeCount_;
+        }
+    }
+}
+
+uint64_t Transform::UiStampOfRoot() const {
+    const Transform* root = this;
+    while (root->parent_ != nullptr) {
+        root = root->parent_;
+    }
+    return root->uiStamp_;
+}
+
+void Transform::MarkAsUi() {
+    for (Transform* t = this; t != nullptr && !t->isUi_; t = t->parent_) {
+        t->isUi_ = true;
+    }
+    NoteUiChanged(this);
 }
 
 void Transform::Detach() {
@@ -149,6 +182,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetAsLastSibling() {
     if (parent_ != nullptr) {
+        parent_->NoteUiChange(true);
         std::erase(parent_->children_, this);
         parent_->children_.push_back(this);
     }
@@ -156,6 +190,7 @@ void Transform::SetAsLastSibling() {
 
 void Transform::SetAsFirstSibling() {
     if (parent_ != nullptr) {
+        parent_->NoteUiChange(true);
         std::erase(parent_->children_, this);
         parent_->children_.insert(parent_->children_.begin(), this);
     }

@@ -18,16 +18,19 @@ public:
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
+        NoteUiChange(!(p == localPosition_));
         localPosition_ = p;
         ++changeCount_;
     }
     float localRotation() const { return localRotation_; }
     void SetLocalRotation(float degrees) {
+        NoteUiChange(degrees != localRotation_);
         localRotation_ = degrees;
         ++changeCount_;
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
+        NoteUiChange(!(s == localScale_));
         localScale_ = s;
         ++changeCount_;
     }
@@ -67,17 +70,37 @@ public:
     // physics broad phase) can tell in O(1) that nothing has moved since it last looked.
     static uint64_t ChangeCount() { return changeCount_; }
 
+    // Grows whenever something the UI's layout or hit list depends on may have changed: a
+    // transform at or above a UI rectangle moving or re-parenting, a component there switching
+    // on or off, a widget setting. Unchanged, the last layout and the last hit list still hold.
+    static uint64_t UiChangeCount() { return uiChangeCount_; }
+    // The count as of the last such change in this transform's whole hierarchy: a canvas
+    // unchanged since its last layout shows the same stamp.
+    uint64_t UiStampOfRoot() const;
+    static void NoteUiChanged(const Transform* where);
+    // Set by a UI rectangle on its transform and every transform above it.
+    void MarkAsUi();
+    bool isUi() const { return isUi_; }
+
 private:
     static inline uint64_t changeCount_ = 0;
+    static inline uint64_t uiChangeCount_ = 0;
     friend class GameObject;
     friend class SceneManager;
     void Detach();
+    void NoteUiChange(bool changed) const {
+        if (isUi_ && changed) {
+            NoteUiChanged(this);
+        }
+    }
 
     Vector3 localPosition_;
     float localRotation_ = 0.0f;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool isUi_ = false;
+    mutable uint64_t uiStamp_ = 0;  // on a root, for its hierarchy
 };
 
 }  // namespace engine

@@ -22,6 +22,21 @@ Canvas* CanvasAbove(const Canvas& canvas) {
 
 }  // namespace
 
+// The order canvases draw in is also the order the pointer meets them.
+void Canvas::SetSortingOrder(int order) {
+    if (sortingOrder_ != order) {
+        sortingOrder_ = order;
+        Transform::NoteUiChanged(transform());
+    }
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (overrideSorting_ != value) {
+        overrideSorting_ = value;
+        Transform::NoteUiChanged(transform());
+    }
+}
+
 bool Canvas::isRootCanvas() const {
     return CanvasAbove(*this) == nullptr;
 }
@@ -54,6 +69,15 @@ void Canvas::FitToView() {
     if (rect != nullptr) {
         rect->Sync();  // the rectangle takes the place just given to the transform
     }
+}
+
+bool Canvas::LaidOutFor(const Rect& view) const {
+    return laidOutAt_ == transform()->UiStampOfRoot() && view == laidOutView_;
+}
+
+void Canvas::NoteLaidOut(uint64_t stamp, const Rect& view) {
+    laidOutAt_ = stamp;
+    laidOutView_ = view;
 }
 
 void Canvas::RefreshAll() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/Rect.h"
 
 namespace engine {
 
@@ -19,9 +22,9 @@ public:
 
     // Root canvases, and nested ones that override the sorting, draw from low to high order.
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order);
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+    void SetOverrideSorting(bool value);
 
     bool isRootCanvas() const;
     // The outermost canvas this one belongs to (itself for a root).
@@ -31,6 +34,12 @@ public:
 
     // Fits every root canvas to the current view.
     static void RefreshAll();
+    // Fits this root canvas to the current view.
+    void FitToView();
+    // Whether this canvas was laid out for this view and nothing in its hierarchy has changed
+    // since (stamp: its root's UI stamp when the layout began).
+    bool LaidOutFor(const Rect& view) const;
+    void NoteLaidOut(uint64_t stamp, const Rect& view);
     // Active canvases, in the order they were enabled.
     static const std::vector<Canvas*>& active();
     static void ResetAll();
@@ -41,10 +50,10 @@ protected:
     void OnDisable() override;
 
 private:
-    void FitToView();
-
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
+    uint64_t laidOutAt_ = std::numeric_limits<uint64_t>::max();
+    Rect laidOutView_;
 };
 
 }  // namespace engine

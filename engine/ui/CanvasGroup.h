@@ -13,12 +13,15 @@ public:
     void SetAlpha(float alpha);
     // Buttons and sliders below take no input while false.
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool value) { interactable_ = value; }
+    void SetInteractable(bool value);
     // While false the pointer passes through everything below to what lies behind.
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    void SetBlocksRaycasts(bool value);
 
 private:
+    template <class T>
+    void Set(T& field, T value);
+
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -1,9 +1,12 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
@@ -24,6 +27,14 @@ struct State {
     UiElementList list;
     std::vector<Graphic*> graphics;
     std::vector<GameObject*> hits;  // Raycast's, kept from frame to frame
+    // The UI change count each was made at. Work that itself changed something is done again
+    // next time, so what is kept is always what doing it again would give.
+    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+    uint64_t listChanges = kNever;
+    uint64_t graphicsChanges = kNever;
+    Vector2 graphicsPoint;
+    uint64_t hoverChanges = kNever;
+    GameObject* hoverOver = nullptr;
 };
 
 State& S() {
@@ -161,9 +172,18 @@ void Release(State& s, GameObject* over, Vector2 position) {
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& hits) {
     State& s = S();
     UiSystem::PrepareLayout();
-    s.list.Collect();
-    s.graphics.clear();
-    s.list.Raycast(screenPoint, s.graphics);
+    if (const uint64_t changes = Transform::UiChangeCount(); changes != s.listChanges) {
+        s.list.Collect();
+        s.listChanges = changes;
+    }
+    if (const uint64_t changes = Transform::UiChangeCount(); changes != s.graphicsChanges ||
+                                                             changes != s.listChanges ||
+                                                             !(screenPoint == s.graphicsPoint)) {
+        s.graphics.clear();
+        s.list.Raycast(screenPoint, s.graphics);
+        s.graphicsChanges = changes;
+        s.graphicsPoint = screenPoint;
+    }
     for (Graphic* graphic : s.graphics) {
         hits.push_back(graphic->gameObject());
     }
@@ -191,7 +211,13 @@ void EventSystem::Process() {
     State& s = S();
     const Vector2 position = Input::mousePosition();
     GameObject* over = Raycast(position);
-    UpdateHover(s, over, EventData(s, position));
+    // The same object under the pointer in the same hierarchy: nobody enters or leaves.
+    if (const uint64_t changes = Transform::UiChangeCount();
+        over != s.hoverOver || changes != s.hoverChanges) {
+        UpdateHover(s, over, EventData(s, position));
+        s.hoverOver = over;
+        s.hoverChanges = changes;
+    }
     if (Input::GetMouseButtonDown(0)) {
         Press(s, over, position);
     }

@@ -33,6 +33,13 @@ bool ClipQuad(DrawCommand& command, const Rect& clip) {
 
 }  // namespace
 
+void Graphic::SetRaycastTarget(bool value) {
+    if (raycastTarget_ != value) {
+        raycastTarget_ = value;
+        Transform::NoteUiChanged(transform());  // the UI's hit list changes
+    }
+}
+
 RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
 }

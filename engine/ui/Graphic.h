@@ -17,7 +17,7 @@ public:
     void SetColor(const Color& color) { color_ = color; }
     // Whether the pointer stops at this widget (and at the object it belongs to).
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+    void SetRaycastTarget(bool value);
     // Set by a button or slider for its state (pressed, disabled); multiplies the colour.
     Color tint() const { return tint_; }
     void SetTint(const Color& tint) { tint_ = tint; }

@@ -41,7 +41,32 @@ int Fit(float space, float cell, float gap) {
     return cells >= 1.0f ? static_cast<int>(std::min(cells, kMaxCells)) : 1;
 }
 
+std::vector<GridLayoutGroup*>& Live() {
+    static std::vector<GridLayoutGroup*> grids;
+    return grids;
+}
+
 }  // namespace
+
+bool GridLayoutGroup::AnySettingsChanged() {
+    bool changed = false;
+    for (GridLayoutGroup* grid : Live()) {
+        if (grid->Settings() != grid->seen_) {
+            grid->seen_ = grid->Settings();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void GridLayoutGroup::OnEnable() {
+    seen_ = Settings();
+    Live().push_back(this);
+}
+
+void GridLayoutGroup::OnDisable() {
+    std::erase(Live(), this);
+}
 
 GridLayoutGroup::Cells GridLayoutGroup::CountCells(int children, float width, float height) const {
     const int fixed = std::max(1, constraintCount);

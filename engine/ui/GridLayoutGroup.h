@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Text.h"
@@ -38,7 +40,24 @@ public:
     // The size the grid needs for its current children (padding and spacing included).
     Vector2 PreferredSize() const;
 
+    // Whether the settings of a live grid were written since the last time this was asked:
+    // they are plain fields, so the UI asks before it keeps its last layout.
+    static bool AnySettingsChanged();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    using SettingsTuple = std::tuple<Vector2, Vector2, float, float, float, float, Corner, Axis,
+                                     TextAnchor, Constraint, int>;
+    SettingsTuple Settings() const {
+        return {cellSize,       spacing,        padding.left,   padding.right,
+                padding.top,    padding.bottom, startCorner,    startAxis,
+                childAlignment, constraint,     constraintCount};
+    }
+    SettingsTuple seen_;
+
     struct Cells {
         int columns = 1;
         int rows = 1;

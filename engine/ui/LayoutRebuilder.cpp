@@ -32,9 +32,13 @@ void LayoutRebuilder::RebuildImmediate(RectTransform* root) {
 void LayoutRebuilder::RebuildAll() {
     for (Canvas* canvas : Canvas::active()) {
         if (canvas->isRootCanvas()) {
-            RebuildTree(*canvas->gameObject());
+            RebuildCanvas(*canvas);
         }
     }
+}
+
+void LayoutRebuilder::RebuildCanvas(Canvas& canvas) {
+    RebuildTree(*canvas.gameObject());
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class Canvas;
 class RectTransform;
 
 // Runs the layout groups: all of them before the UI is drawn or hit, or one subtree at once
@@ -12,6 +13,8 @@ public:
     static void RebuildImmediate(RectTransform* root);
     // Every grid under an active canvas.
     static void RebuildAll();
+    // Every grid under one root canvas.
+    static void RebuildCanvas(Canvas& canvas);
 };
 
 }  // namespace engine

@@ -23,18 +23,25 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = ParentRect();
-    Vector2 parentSize = parent != nullptr ? parent->size() : Vector2::zero();
+    return SizeWithin(parent != nullptr ? parent->size() : Vector2::zero());
+}
+
+Vector2 RectTransform::SizeWithin(Vector2 parentSize) const {
     return {(anchorMax_.x - anchorMin_.x) * parentSize.x + sizeDelta_.x,
             (anchorMax_.y - anchorMin_.y) * parentSize.y + sizeDelta_.y};
 }
 
-// Where the anchored position is measured from, in the parent's space.
-Vector2 RectTransform::AnchorReference() const {
+std::optional<Rect> RectTransform::ParentBox() const {
     const RectTransform* parent = ParentRect();
-    if (parent == nullptr) {
+    return parent != nullptr ? std::optional<Rect>(parent->rect()) : std::nullopt;
+}
+
+// Where the anchored position is measured from, in the parent's space.
+Vector2 RectTransform::AnchorReference(const std::optional<Rect>& parentBox) const {
+    if (!parentBox) {
         return Vector2::zero();
     }
-    Rect box = parent->rect();
+    const Rect& box = *parentBox;
     Vector2 low{box.x + anchorMin_.x * box.width, box.y + anchorMin_.y * box.height};
     Vector2 high{box.x + anchorMax_.x * box.width, box.y + anchorMax_.y * box.height};
     return {low.x + (high.x - low.x) * pivot_.x, low.y + (high.y - low.y) * pivot_.y};
@@ -43,21 +50,21 @@ Vector2 RectTransform::AnchorReference() const {
 Vector2 RectTransform::anchoredPosition() const {
     const Transform* t = transform();
     if (t != nullptr && placed_ && !(t->localPosition() == lastLocal_)) {
-        return Vector2(t->localPosition()) - AnchorReference();
+        return Vector2(t->localPosition()) - AnchorReference(ParentBox());
     }
     return anchored_;
 }
 
-void RectTransform::SyncSelf() {
+void RectTransform::SyncSelf(const std::optional<Rect>& parentBox) {
     Transform* t = transform();
     if (t == nullptr) {
         return;
     }
     Vector3 local = t->localPosition();
     if (placed_ && !(local == lastLocal_)) {
-        anchored_ = Vector2(local) - AnchorReference();  // moved directly: follow it
+        anchored_ = Vector2(local) - AnchorReference(parentBox);  // moved directly: follow it
     } else {
-        Vector2 p = anchored_ + AnchorReference();
+        Vector2 p = anchored_ + AnchorReference(parentBox);
         local = {p.x, p.y, local.z};
         t->SetLocalPosition(local);
     }
@@ -65,14 +72,30 @@ void RectTransform::SyncSelf() {
     placed_ = true;
 }
 
-void RectTransform::SyncChildren() {
+// The children all measure from this object's rectangle: it is worked out once for them, and
+// each child's own size is handed down, instead of every rectangle walking up to the canvas.
+void RectTransform::SyncChildren(const Vector2* knownSize) {
     const Transform* t = transform();
     if (t == nullptr) {
         return;
     }
+    std::optional<Rect> box;
+    bool boxKnown = false;
     for (Transform* child : t->children()) {
         if (auto* rect = child->gameObject()->GetComponent<RectTransform>()) {
-            rect->Sync();
+            if (!boxKnown) {
+                // The children's parent rectangle: this one, unless it is on its way out.
+                const RectTransform* owner = gameObject()->GetComponent<RectTransform>();
+                if (owner != nullptr) {
+                    Vector2 s = owner == this && knownSize != nullptr ? *knownSize : owner->size();
+                    box = Rect{-owner->pivot_.x * s.x, -owner->pivot_.y * s.y, s.x, s.y};
+                }
+                boxKnown = true;
+            }
+            rect->SyncSelf(box);
+            const Vector2 childSize =
+                rect->SizeWithin(box ? Vector2{box->width, box->height} : Vector2::zero());
+            rect->SyncChildren(&childSize);
         }
     }
 }
@@ -85,7 +108,14 @@ void RectTransform::Sync() {
 template <class F>
 void RectTransform::Change(F change) {
     SyncSelf();
+    auto shape = [this] {
+        return std::array<Vector2, 5>{anchorMin_, anchorMax_, pivot_, sizeDelta_, anchored_};
+    };
+    const auto before = shape();
     change();
+    if (shape() != before) {
+        Transform::NoteUiChanged(transform());
+    }
     SyncSelf();
     SyncChildren();
 }
@@ -107,9 +137,12 @@ void RectTransform::SetSizeDelta(Vector2 size) {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+    if (!(position == anchored_)) {
+        Transform::NoteUiChanged(transform());
+    }
     anchored_ = position;
     if (Transform* t = transform()) {
-        Vector2 p = anchored_ + AnchorReference();
+        Vector2 p = anchored_ + AnchorReference(ParentBox());
         lastLocal_ = {p.x, p.y, t->localPosition().z};
         t->SetLocalPosition(lastLocal_);
         placed_ = true;
@@ -162,6 +195,10 @@ bool RectTransform::ContainsWorldPoint(Vector2 point) {
 
 void RectTransform::Awake() {
     Sync();
+}
+
+void RectTransform::OnAttached() {
+    transform()->MarkAsUi();
 }
 
 }  // namespace engine

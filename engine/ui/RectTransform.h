@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
@@ -50,10 +51,16 @@ protected:
     void Awake() override;
 
 private:
+    void OnAttached() override;
     RectTransform* ParentRect() const;
-    Vector2 AnchorReference() const;
-    void SyncSelf();
-    void SyncChildren();
+    std::optional<Rect> ParentBox() const;
+    Vector2 AnchorReference(const std::optional<Rect>& parentBox) const;
+    void SyncSelf() { SyncSelf(ParentBox()); }
+    void SyncSelf(const std::optional<Rect>& parentBox);
+    void SyncChildren() { SyncChildren(nullptr); }
+    // knownSize: this rectangle's size when the caller has just worked it out.
+    void SyncChildren(const Vector2* knownSize);
+    Vector2 SizeWithin(Vector2 parentSize) const;
     // Applies a change of this rectangle without losing a direct move of the Transform.
     template <class F>
     void Change(F change);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/WorldTest.h"
@@ -48,6 +51,36 @@ TEST_F(ComponentCastTest, AgreesWithDynamicCastForEveryObjectOfEveryType) {
         EXPECT_EQ(ComponentCast<Tappable>(nullptr), nullptr);
     }
     EXPECT_EQ(second->GetComponent<Button>(), buttons[1]);
+}
+
+// More concrete types than the remembered casts have room for side by side, so some share a
+// place: each must still get its own answer, however the casts interleave.
+template <int N>
+class Kind final : public ComponentOf<Kind<N>, Behaviour>, public Tappable {
+public:
+    int Taps() const override { return N; }
+};
+
+template <int... N>
+std::vector<Component*> AddKinds(GameObject* object, std::integer_sequence<int, N...>) {
+    return {object->AddComponent<Kind<N>>()...};
+}
+
+TEST_F(ComponentCastTest, ManyTypesSharingRememberedPlacesEachKeepTheirOwnAnswer) {
+    GameObject* object = GameObject::Create("Crowd");
+    const std::vector<Component*> kinds = AddKinds(object, std::make_integer_sequence<int, 150>());
+    Label* label = object->AddComponent<Label>();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            Tappable* tappable = ComponentCast<Tappable>(kinds[i]);
+            ASSERT_EQ(tappable, dynamic_cast<Tappable*>(kinds[i])) << i;
+            EXPECT_EQ(tappable->Taps(), static_cast<int>(i));
+            EXPECT_EQ(ComponentCast<Kind<7>>(kinds[i]) != nullptr, i == 7) << i;
+            EXPECT_EQ(ComponentCast<Tappable>(label), nullptr);
+        }
+    }
 }
 
 }  // namespace

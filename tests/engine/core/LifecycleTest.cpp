@@ -103,6 +103,44 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotEnabledAndGetsNoUpdate) {
     EXPECT_THAT(journal, ElementsAre("a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"));
 }
 
+// Wakes its target in its first update, after the target's turn in the frame has passed.
+class Waker : public ComponentOf<Waker, Behaviour> {
+public:
+    GameObject* target = nullptr;
+
+protected:
+    void Update() override {
+        if (target != nullptr) {
+            target->SetActive(true);
+            target = nullptr;
+        }
+    }
+};
+
+// Frames where nothing went live skip the search for behaviours to start; a behaviour that
+// goes live later, between frames or in the middle of one, still starts before its first update.
+TEST_F(LifecycleTest, BehaviourGoingLiveAfterQuietFramesStartsBeforeItsFirstUpdate) {
+    GameObject* sleeper = GameObject::Create("sleeper");
+    sleeper->SetActive(false);
+    AddRecorder(sleeper, "sleeper");
+    GameObject* napper = GameObject::Create("napper");
+    napper->SetActive(false);
+    AddRecorder(napper, "napper");
+    GameObject::Create("waker")->AddComponent<Waker>()->target = napper;
+    FrameLoop::Step();
+    EXPECT_THAT(journal, ElementsAre("napper.Awake", "napper.OnEnable"));
+    journal.clear();
+    FrameLoop::Step();
+    EXPECT_THAT(journal, ElementsAre("napper.Start", "napper.Update", "napper.LateUpdate"));
+
+    FrameLoop::Step();  // nothing goes live
+    sleeper->SetActive(true);
+    journal.clear();
+    FrameLoop::Step();
+    EXPECT_THAT(journal, ElementsAre("sleeper.Start", "sleeper.Update", "napper.Update",
+                                     "sleeper.LateUpdate", "napper.LateUpdate"));
+}
+
 TEST_F(LifecycleTest, DestroyCallsDisableThenDestroyAtTheEndOfTheFrame) {
     GameObject* parent = GameObject::Create("parent");
     AddRecorder(parent, "parent");

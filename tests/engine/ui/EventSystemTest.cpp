@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,110 @@ TEST_F(EventSystemTest, ClickHandlerMayDestroyItsOwnObject) {
     Tap({500, 500});
     Move({900, 900});
     EXPECT_EQ(EventSystem::Raycast({500, 500}), nullptr);
+}
+
+// The hit list is kept from one look to the next while nothing it depends on changes; every
+// kind of change must still reach it.
+struct ChangeCase {
+    const char* name;
+    std::function<void(GameObject* panel, Image* target, Image* cover)> change;
+    Vector2 probe;
+    bool hitsTarget;
+};
+
+class HitListChangeTest : public EventSystemTest,
+                          public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(HitListChangeTest, TheNextLookSeesTheChange) {
+    const ChangeCase& c = GetParam();
+    // The cover lies behind the target, over the whole panel; the target is at (500, 500).
+    GameObject* panel = Element(canvas, "Panel", {-460, -40}, {400, 400})->gameObject();
+    Image* cover = ImageAt(panel, "Cover", {960, 540}, {400, 400});
+    Image* target = ImageAt(panel, "Target", {960, 540}, {100, 100});
+    GameObject* behind = GameObject::Create("Behind");
+    behind->AddComponent<Canvas>()->SetSortingOrder(-1);
+    ImageAt(behind, "Backdrop", {960, 540}, {1920, 1080});
+    ASSERT_EQ(EventSystem::Raycast({500, 500}), target->gameObject());
+
+    c.change(panel, target, cover);
+    EXPECT_EQ(EventSystem::Raycast(c.probe) == target->gameObject(), c.hitsTarget);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HitListChangeTest,
+    ::testing::Values(
+        ChangeCase{"TargetMovedByItsTransform",
+                   [](GameObject*, Image* t, Image*) {
+                       t->transform()->SetPosition({900, 500});
+                   },
+                   {900, 500},
+                   true},
+        ChangeCase{"PanelMovedByItsTransform",
+                   [](GameObject* p, Image*, Image*) {
+                       p->transform()->SetPosition({1200, 500});
+                   },
+                   {1200, 500},
+                   true},
+        ChangeCase{"PanelScaledToNothing",
+                   [](GameObject* p, Image*, Image*) {
+                       p->transform()->SetLocalScale({0, 0, 1});
+                   },
+                   {500, 500},
+                   false},
+        ChangeCase{"TargetShrunk",
+                   [](GameObject*, Image* t, Image*) {
+                       t->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+                   },
+                   {530, 500},
+                   false},
+        ChangeCase{"TargetDeactivated",
+                   [](GameObject*, Image* t, Image*) { t->gameObject()->SetActive(false); },
+                   {500, 500},
+                   false},
+        ChangeCase{"TargetImageDisabled",
+                   [](GameObject*, Image* t, Image*) { t->SetEnabled(false); },
+                   {500, 500},
+                   false},
+        ChangeCase{"TargetSentBehindTheCover",
+                   [](GameObject*, Image* t, Image*) { t->transform()->SetAsFirstSibling(); },
+                   {500, 500},
+                   false},
+        ChangeCase{
+            "CanvasSortedBehindAnother",
+            [](GameObject* p, Image*, Image*) {
+                p->transform()->parent()->gameObject()->GetComponent<Canvas>()->SetSortingOrder(-2);
+            },
+            {500, 500},
+            false},
+        ChangeCase{"WindowHalved",
+                   [](GameObject*, Image*, Image*) { Screen::SetSize(960, 540); },
+                   {250, 250},
+                   true}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// A canvas is laid out again only when something in its hierarchy changed: a holder above it
+// counts, and the canvas fits itself back over the view.
+TEST_F(EventSystemTest, ACanvasRefitsWhenTheObjectHoldingItIsScaled) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* held = GameObject::Create("Held", holder->transform());
+    held->AddComponent<Canvas>()->SetSortingOrder(1);
+    Image* image = ImageAt(held, "Badge", {500, 500}, {100, 100});
+    ASSERT_EQ(EventSystem::Raycast({500, 500}), image->gameObject());
+
+    holder->transform()->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(EventSystem::Raycast({520, 500}), image->gameObject());
+    EXPECT_EQ(EventSystem::Raycast({560, 500}), nullptr);
+}
+
+TEST_F(EventSystemTest, AWidgetArrivingUnderAStillPointerIsEnteredAndLeft) {
+    Move({500, 500});
+    Image* card = ImageAt(canvas, "Card", {500, 500}, {200, 200});
+    auto* listener = card->gameObject()->AddComponent<Listener>();
+    FrameLoop::Step();
+    FrameLoop::Step();
+    card->GetComponent<RectTransform>()->SetAnchoredPosition({600, 0});
+    FrameLoop::Step();
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"enter", "exit"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiTest.h"
 
 namespace engine {
@@ -51,6 +52,19 @@ TEST_F(GridTest, TenCellsInNineColumnsMakeTwoRowsWithSpacing) {
     EXPECT_EQ(CellCorner(9), Vector2(0.0f, -70.0f));
     EXPECT_EQ(grid->PreferredSize(), Vector2(1960.0f, 120.0f));
     EXPECT_EQ(grid->PreferredSize(), container->size());
+}
+
+// The UI keeps its last layout while nothing changes; a setting written straight into the grid
+// between two frames is a change all the same.
+TEST_F(GridTest, SettingsWrittenStraightIntoTheGridAreLaidOutBeforeTheNextLook) {
+    Grid* grid = MakeGrid(2, {100.0f, 20.0f});
+    grid->cellSize = {20.0f, 20.0f};
+    UiSystem::PrepareLayout();
+    ASSERT_EQ(CellCorner(1), Vector2(20.0f, 0.0f));
+
+    grid->spacing = {5.0f, 0.0f};
+    UiSystem::PrepareLayout();
+    EXPECT_EQ(CellCorner(1), Vector2(25.0f, 0.0f));
 }
 
 struct OrderCase {
