@@ -139,11 +139,18 @@ void Renderer::SetSortingLayerName(std::string_view name) {
 }
 
 void Renderer::OnEnable() {
+    liveIndex_ = Live().size();
     Live().push_back(this);
 }
 
+// The last one takes the place: the live list's order is not the drawing order (that is
+// sorted), and a hit bullet hides its sprite among thousands.
 void Renderer::OnDisable() {
-    std::erase(Live(), this);
+    std::vector<Renderer*>& live = Live();
+    Renderer* last = live.back();
+    live[liveIndex_] = last;
+    last->liveIndex_ = liveIndex_;
+    live.pop_back();
 }
 
 void Renderer::CollectSorted(std::vector<const Renderer*>& out) {

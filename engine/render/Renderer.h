@@ -39,6 +39,7 @@ protected:
 private:
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
+    size_t liveIndex_ = 0;  // its place in the live list while enabled
 };
 
 }  // namespace engine
