@@ -19,10 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where the runs' preferences go. A level saves them at every change of sun (and flushes them
+// to the disk each time), so on a disk the figure is the disk's as much as the game's.
+enum class Storage { Memory, Disk };
+
+fs::path ScratchBase(Storage storage) {
+    std::error_code ignored;
+    if (storage == Storage::Memory && fs::is_directory("/dev/shm", ignored)) {
+        return "/dev/shm";
+    }
+    return fs::temp_directory_path();
+}
+
 // A scratch folder for the runs' preferences and output, gone with the benchmark.
 struct Scratch {
-    Scratch() {
-        dir = fs::temp_directory_path() / ("lawnkeep_headless_bench_" + std::to_string(getpid()));
+    explicit Scratch(Storage storage = Storage::Memory) {
+        dir = ScratchBase(storage) / ("lawnkeep_headless_bench_" + std::to_string(getpid()));
         fs::create_directories(dir / "data");
     }
     ~Scratch() {
@@ -120,13 +132,26 @@ void BM_HeadlessStartUp(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Level 1 played to victory by the bot, process start to exit.
-void BM_HeadlessWholeLevel(benchmark::State& state) {
-    Scratch scratch;
+void MeasureWholeLevel(benchmark::State& state, Storage storage) {
+    Scratch scratch(storage);
     Measure(state,
             Headless(scratch, {"--level", "1", "--autoplay", "--until", "victory", "--seed", "1"}),
             true);
 }
+
+void BM_HeadlessWholeLevel(benchmark::State& state) {
+    MeasureWholeLevel(state, Storage::Memory);
+}
 BENCHMARK(BM_HeadlessWholeLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same with the preferences on the disk of the temporary folder.
+void BM_HeadlessWholeLevelSavingToDisk(benchmark::State& state) {
+    MeasureWholeLevel(state, Storage::Disk);
+}
+BENCHMARK(BM_HeadlessWholeLevelSavingToDisk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The shipped content with level 1 turned into one wave of 1,000 zombies sent in 20 s, left
 // unanswered for 30 s: the lawn holds hundreds to a thousand walkers most of the run.
