@@ -197,7 +197,10 @@ void ObjectPoolManager::Reserve(GameObject* prefab, int32_t count) {
     if (pool != nullptr) {
         const std::string& key = prefab->name();
         count = Bounded(key, "预留数量", count);
-        KeepAsleep(*pool, *prefab, count - pool->made);
+        // The pool grows a whole step at a time, so the stock covers whole steps.
+        const int32_t step = GrowthStep(*pool);
+        const int32_t lacking = std::max(count - pool->made, 0);
+        KeepAsleep(*pool, *prefab, step > 0 ? (lacking + step - 1) / step * step : 0);
     }
 }
 
@@ -353,11 +356,13 @@ GameObject* ObjectPoolManager::CreatePoolParent(std::string_view key) {
     return GameObject::Create(ParentName(key));
 }
 
+int32_t ObjectPoolManager::GrowthStep(const Pool& pool) {
+    const int32_t count = pool.params.expandSize;
+    return pool.params.maxSize > 0 ? std::min(count, pool.params.maxSize) : count;
+}
+
 int32_t ObjectPoolManager::Expand(Pool& pool, std::string_view key, const GameObject& prefab) {
-    int32_t count = pool.params.expandSize;
-    if (pool.params.maxSize > 0) {
-        count = std::min(count, pool.params.maxSize);
-    }
+    const int32_t count = GrowthStep(pool);
     if (count <= 0) {
         Log::Warning("对象池 " + std::string(key) + " 已空，且扩展大小不大于0，无法自动扩展");
         return 0;

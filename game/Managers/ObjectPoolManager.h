@@ -68,7 +68,8 @@ public:
     // apart from the pool; whenever the pool grows or a forced take needs a new object, one of
     // them wakes instead of a clone being made, at the same moment and in the same order, so
     // the game runs as it would have. Reserve keeps enough that the pool (made with the
-    // defaults when missing) can reach `count` objects made for its queue, waiting or out;
+    // defaults when missing) can grow, step by step, to `count` objects made for its queue,
+    // waiting or out;
     // ReserveNew keeps `count` for forced takes. Both draw on one stock. A reserved pool that
     // runs out warns once and clones as before. Counts above kMaxBatch take it.
     void Reserve(engine::GameObject* prefab, int32_t count);
@@ -116,6 +117,7 @@ private:
     engine::GameObject* CreatePoolParent(std::string_view key);
     // An empty pool grows by expandSize, at most maxSize; the number made, 0 when it cannot.
     int32_t Expand(Pool& pool, std::string_view key, const engine::GameObject& prefab);
+    static int32_t GrowthStep(const Pool& pool);
     // Making objects in play for a pool that was reserved: the estimate was short.
     void WarnPastReserve(Pool& pool, std::string_view key);
     engine::GameObject* CreateNewObject(const engine::GameObject& prefab,

@@ -200,7 +200,8 @@ public:
 
 struct ReserveCase {
     const char* name;
-    int created;  // CreatePool size first; 0 for none
+    int created;  // CreatePool size first
+    int expandSize;
     int takenFirst;
     int reserved;
     int expectedAsleep;
@@ -213,9 +214,7 @@ class ObjectPoolReserveTest : public ObjectPoolManagerTest,
 // as they were; only the sleeping stock grows.
 TEST_P(ObjectPoolReserveTest, ReservingKeepsAsleepOnlyWhatThePoolLacks) {
     const ReserveCase& c = GetParam();
-    if (c.created > 0) {
-        pools_->CreatePool(prefab_, c.created, 0, 0, true);
-    }
+    pools_->CreatePool(prefab_, c.created, 0, c.expandSize, true);
     for (int i = 0; i < c.takenFirst; ++i) {
         ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
     }
@@ -232,17 +231,18 @@ TEST_P(ObjectPoolReserveTest, ReservingKeepsAsleepOnlyWhatThePoolLacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ObjectPoolReserveTest,
-                         ::testing::Values(ReserveCase{"TopsUpASmallPool", 3, 0, 5, 2},
-                                           ReserveCase{"LeavesALargerPool", 6, 0, 4, 0},
-                                           ReserveCase{"CountsObjectsThatAreOut", 3, 2, 4, 1},
-                                           ReserveCase{"CountsWhatGrowthMade", 1, 3, 8, 2},
-                                           ReserveCase{"NothingForZero", 2, 0, 0, 0}),
+                         ::testing::Values(ReserveCase{"TopsUpByWholeGrowthSteps", 3, 2, 0, 6, 4},
+                                           ReserveCase{"StepsOfOneTopUpExactly", 3, 1, 0, 5, 2},
+                                           ReserveCase{"LeavesALargerPool", 6, 2, 0, 4, 0},
+                                           ReserveCase{"CountsObjectsThatAreOut", 3, 1, 2, 4, 1},
+                                           ReserveCase{"CountsWhatGrowthMade", 1, 5, 3, 8, 5},
+                                           ReserveCase{"NothingForZero", 2, 1, 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectPoolManagerTest, ReservingForAMissingPoolMakesTheDefaultPoolFirst) {
     pools_->Reserve(prefab_, 12);
     EXPECT_EQ(pools_->IdleCount("Bullet"), 10);
-    EXPECT_EQ(pools_->AsleepCount("Bullet"), 2);
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 5) << "one growth step of the default five";
 }
 
 // Growth wakes sleepers where it would have cloned: the same objects come out in the same
