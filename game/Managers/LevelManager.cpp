@@ -97,6 +97,7 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     ResetLevelState();
     if (ZombieManager* zombies = ZombieManager::Instance()) {
         zombies->InitializeLevelZombies(config->totalZombies);
+        zombies->ReserveLevelPools(*config);
     }
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
