@@ -99,6 +99,9 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
         zombies->InitializeLevelZombies(config->totalZombies);
         zombies->ReserveLevelPools(*config);
     }
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ReserveLevelPools(*config);
+    }
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);
