@@ -384,14 +384,17 @@ void CardManager::AddSelectedCard(SeedCard* card) {
         return;
     }
     selectedCards_.push_back(handle);
-    const LevelManager* levels = LevelManager::Instance();
-    PlantManager* plants = PlantManager::Instance();
-    if (plants != nullptr && levels != nullptr && levels->CurrentLevelConfig() != nullptr) {
-        plants->PreparePlantCopies(card->GetPlantId(), *levels->CurrentLevelConfig());
-    }
     Log::Info("卡片 {0} 已添加到选择列表，当前选中: {1}/{2}", card->GetPlantId(),
               selectedCards_.size(), maxSelectedCards);
     UpdateStartGameButton();
+}
+
+void CardManager::PreparePlantsOfCard(const std::string& plantId) const {
+    const LevelManager* levels = LevelManager::Instance();
+    PlantManager* plants = PlantManager::Instance();
+    if (plants != nullptr && levels != nullptr && levels->CurrentLevelConfig() != nullptr) {
+        plants->PreparePlantCopies(plantId, *levels->CurrentLevelConfig());
+    }
 }
 
 void CardManager::RemoveSelectedCard(SeedCard* card) {
