@@ -95,6 +95,10 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     zombiesPerWave_ = CalculateZombiesPerWave(config->totalZombies, config->totalWaves,
                                               config->zombieIncreaseCurve);
     ResetLevelState();
+    // Room for every zombie and boss of the level, so that spawning adds to the run's list
+    // without growing it.
+    runZombies_.reserve(static_cast<size_t>(std::max(config->totalZombies, 0)) +
+                        config->bossWaves.size());
     if (ZombieManager* zombies = ZombieManager::Instance()) {
         zombies->InitializeLevelZombies(config->totalZombies);
         zombies->ReserveLevelPools(*config);
