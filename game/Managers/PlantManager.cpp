@@ -486,7 +486,7 @@ GameObject* PlantManager::NewPlant(const PlantData& record, const engine::Vector
         copy->transform()->SetParent(nullptr, false);
         copy->transform()->SetPosition(position);
         engine::SceneManager::MoveGameObjectToScene(copy, engine::SceneManager::GetActiveScene());
-        copy->SetActive(true);
+        copy->SetActive(record.prefab->activeSelf());
         return copy;
     }
     return GameObject::Instantiate(*record.prefab, position);
