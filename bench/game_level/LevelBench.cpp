@@ -8,15 +8,25 @@
 #include "app/LaunchOptions.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/FrameLoop.h"
+#include "game/Managers/GameManager.h"
 #include "game/Managers/LevelManager.h"
 
 namespace {
 
 // What the heap did in the frames of a level in play, spawning and fighting included; the
-// frames before the first wave (menus, seed selection) and after the end are left out. The
+// frames before the first wave (menus, seed selection) and after the end are left out. In play
+// means the waves are running and the game is playing: the level director alone stays on after
+// a victory, through the menus and the seed selection of the next level in the same process. The
 // game's own part of a frame runs from the end of the input phase to the end-of-frame phase,
 // where the bot comes after the probe: the bot's thinking and the taps it delivers are counted
 // apart, since a player brings neither.
+bool InPlay() {
+    const lawnkeep::LevelManager* level = lawnkeep::LevelManager::Instance();
+    const lawnkeep::GameManager* game = lawnkeep::GameManager::Instance();
+    return level != nullptr && level->IsGameActive() && game != nullptr &&
+           game->CurrentGameState() == lawnkeep::GameManager::GameState::Playing;
+}
+
 struct PlayAllocations {
     int64_t frames = 0;
     int64_t allocations = 0;
@@ -30,8 +40,7 @@ struct PlayAllocations {
 
     void EndOfFrame() {
         const uint64_t now = lawnkeep::bench::AllocationCount();
-        const lawnkeep::LevelManager* level = lawnkeep::LevelManager::Instance();
-        if (level != nullptr && level->IsGameActive()) {
+        if (InPlay()) {
             const auto made = static_cast<int64_t>(now - frameStart);
             ++frames;
             allocations += made;

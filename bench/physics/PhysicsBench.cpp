@@ -283,6 +283,8 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         FrameLoop::Step();
         ++frames;
     }
+    // Read before the counters below, whose first insertion allocates.
+    const uint64_t allocations = AllocationCount() - allocationsBefore;
     int64_t hits = 0;
     for (const LoopingBullet* bullet : bullets) {
         hits += bullet->hits;
@@ -290,7 +292,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
     state.counters["enters_per_step"] =
         static_cast<double>(hits) / static_cast<double>(frames + kTriggerWarmupSteps);
     state.counters["allocs_per_step"] =
-        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(frames);
+        static_cast<double>(allocations) / static_cast<double>(frames);
     FrameLoop::Reset();
 }
 BENCHMARK(BM_TriggerStepBulletsThroughZombies)->Arg(500)->Unit(benchmark::kMicrosecond);

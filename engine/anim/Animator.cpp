@@ -51,12 +51,28 @@ void SetChannel(Transform& t, TransformProperty property, float value) {
 
 }  // namespace
 
+// A clone has room for the bindings of its largest clip, so entering a state in the middle of
+// a game makes none.
 Animator::Animator(const Animator& other)
     : ComponentOf(other),
       controller_(other.controller_),
       speed_(other.speed_),
       applyRootMotion_(other.applyRootMotion_),
-      keepStateOnDisable_(other.keepStateOnDisable_) {}
+      keepStateOnDisable_(other.keepStateOnDisable_) {
+    if (controller_ == nullptr) {
+        return;
+    }
+    size_t transforms = 0;
+    size_t sprites = 0;
+    for (const auto& state : controller_->states) {
+        if (state.clip) {
+            transforms = std::max(transforms, state.clip->transformCurves.size());
+            sprites = std::max(sprites, state.clip->spriteCurves.size());
+        }
+    }
+    transformBindings_.reserve(transforms);
+    spriteBindings_.reserve(sprites);
+}
 
 Animator::~Animator() {
     AnimatorSystem::Remove(this);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <fmt/core.h>
+#include <fmt/format.h>
+
+#include <iterator>
 
 #include <string>
 #include <string_view>
@@ -20,22 +22,30 @@ public:
 
     template <class A, class... Args>
     static void Info(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        Format(LogLevel::Info, format, std::forward<A>(a), std::forward<Args>(args)...);
     }
     template <class A, class... Args>
     static void Warning(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Warning,
-              fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        Format(LogLevel::Warning, format, std::forward<A>(a), std::forward<Args>(args)...);
     }
     template <class A, class... Args>
     static void Error(fmt::format_string<A, Args...> format, A&& a, Args&&... args) {
-        Write(LogLevel::Error,
-              fmt::format(format, std::forward<A>(a), std::forward<Args>(args)...));
+        Format(LogLevel::Error, format, std::forward<A>(a), std::forward<Args>(args)...);
     }
 
     static void Write(LogLevel level, std::string_view message);
     // Lines below this level are not printed (captures still see them).
     static void SetPrintLevel(LogLevel level);
+
+private:
+    // Formatted on the stack: a line of a few hundred bytes costs no allocation, since lines
+    // are written in the middle of play.
+    template <class... Args>
+    static void Format(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+        fmt::basic_memory_buffer<char, 512> line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
 };
 
 struct LogLine {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 #include "engine/core/Coroutine.h"
+#include "engine/core/RoutineFrames.h"
 
 namespace engine {
 
@@ -63,6 +65,12 @@ public:
     struct promise_type {
         Wait wait;
         Behaviour* owner = nullptr;
+
+        // Frames are recycled rather than made and freed: see RoutineFrames.
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Release(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

@@ -96,6 +96,13 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
     object->transform()->root()->gameObject()->MoveToScene(S().persistent.get());
 }
 
+void SceneManager::MoveGameObjectToScene(GameObject* object, Scene& scene) {
+    if (object == nullptr || object->IsDestroyed() || object->transform()->parent() != nullptr) {
+        return;
+    }
+    object->MoveToScene(&scene);
+}
+
 Event<void(Scene&)>& SceneManager::OnSceneLoaded() {
     return S().sceneLoaded;
 }

@@ -32,6 +32,9 @@ public:
     // Running scenes: the active one, then the persistent one.
     static const std::vector<Scene*>& RunningScenes();
     static void DontDestroyOnLoad(GameObject* object);
+    // Moves a root object, with its tree, into the scene; objects waiting in a scene that does
+    // not run join a running one this way. A child stays with its parent.
+    static void MoveGameObjectToScene(GameObject* object, Scene& scene);
 
     static Event<void(Scene&)>& OnSceneLoaded();
 

@@ -302,7 +302,12 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         Log::Warning("PreferenceStore: a key that is not UTF-8 text is refused");
         return;
     }
-    values_.insert_or_assign(std::string(key), value);
+    // A key already stored is found without copying it: balances are set on every change.
+    if (auto it = values_.find(key); it != values_.end()) {
+        it->second = value;
+        return;
+    }
+    values_.emplace(std::string(key), value);
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {

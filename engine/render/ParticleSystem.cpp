@@ -65,11 +65,19 @@ void ParticleSystem::ResetAll() {
 }
 
 // A copy plays its own particles with its own random sequence.
+// A clone has room for the particles one cycle keeps alive, so that playing it, in the
+// middle of a game, makes no room.
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : ComponentOf(other),
       settings(other.settings),
       sprite_(other.sprite_),
-      randomState_(NextSeed()) {}
+      randomState_(NextSeed()) {
+    const float flowing =
+        std::max(settings.rateOverTime, 0.0f) * std::max(settings.startLifetime, 0.0f);
+    const float expected = static_cast<float>(std::max(settings.burstCount, 0)) + flowing + 1.0f;
+    const int bound = std::clamp(settings.maxParticles, 0, kMaxParticles);
+    particles_.reserve(static_cast<size_t>(std::min(expected, static_cast<float>(bound))));
+}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();

@@ -33,7 +33,8 @@ public:
     float minAutoCollectTime = 3.0f;
     float maxAutoCollectTime = 6.0f;
     // Movement settings: the curve maps flight time (0..1) to progress along the line.
-    engine::AnimationCurve moveCurve;
+    // The template holds it, so a token made in play copies it rather than building it.
+    engine::AnimationCurve moveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     float floatAmplitude = 0.1f;
     float floatFrequency = 1.0f;  // radians per second
     // The sun counter; found by its tag when nothing sets it.

@@ -147,6 +147,13 @@ GameObject* SunlightGenerator::GenerateSingleSunlightWithoutRecycling(const Vect
     return token;
 }
 
+void SunlightGenerator::ReserveNewTokens(int32_t count) {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools != nullptr && sunlightPrefab != nullptr) {
+        pools->ReserveNew(sunlightPrefab, count);
+    }
+}
+
 // A point inside the band stays exactly where it was; without a camera nothing is clamped.
 Vector3 SunlightGenerator::ClampToView(const Vector3& position) const {
     const engine::Camera* camera = mainCamera.Get();

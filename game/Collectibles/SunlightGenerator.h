@@ -39,6 +39,8 @@ public:
     [[nodiscard]] engine::GameObject* GenerateSingleSunlight(const engine::Vector3& position,
                                                              bool shouldFall);
     // The same, but always a newly made token that joins the pool when it is given back.
+    // Sets aside never-used tokens for the plants that produce sun, which always take a new one.
+    void ReserveNewTokens(int32_t count);
     [[nodiscard]] engine::GameObject* GenerateSingleSunlightWithoutRecycling(
         const engine::Vector3& position, bool shouldFall);
     void SetCollectionPoint(engine::Transform* point) { sunlightCollectionPoint = point; }

@@ -390,6 +390,14 @@ void CardManager::AddSelectedCard(SeedCard* card) {
     UpdateStartGameButton();
 }
 
+void CardManager::PreparePlantsOfCard(const std::string& plantId) const {
+    const LevelManager* levels = LevelManager::Instance();
+    PlantManager* plants = PlantManager::Instance();
+    if (plants != nullptr && levels != nullptr && levels->CurrentLevelConfig() != nullptr) {
+        plants->PreparePlantCopies(plantId, *levels->CurrentLevelConfig());
+    }
+}
+
 void CardManager::RemoveSelectedCard(SeedCard* card) {
     const auto found =
         std::find(selectedCards_.begin(), selectedCards_.end(), engine::Handle<SeedCard>(card));

@@ -58,6 +58,9 @@ public:
     // The first slot without a card; none (with a log line) when every slot is taken.
     engine::RectTransform* GetNextAvailableCardSlot() const;
     void AddSelectedCard(SeedCard* card);
+    // Copies of the card's plant for the loaded level, made when the card is chosen: its flight
+    // to the bank may land after the level has started.
+    void PreparePlantsOfCard(const std::string& plantId) const;
     void RemoveSelectedCard(SeedCard* card);
     void ResetCardSelection();
     void RandomCardSelection();

@@ -1,6 +1,8 @@
 #include "game/Managers/EffectManager.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -8,7 +10,10 @@
 #include "engine/core/Time.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/Reflect.h"
+#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ProjectileManager.h"
+#include "game/Projectiles/Projectile.h"
 #include "game/Shared/TemplateCatalogue.h"
 
 namespace lawnkeep {
@@ -78,6 +83,36 @@ void EffectManager::PrewarmPools() {
     if (debugMode) {
         Log::Info("已为 {0} 种特效预热对象池", effectPrefabs_.size());
     }
+}
+
+void EffectManager::ReserveLevelPools(const LevelConfigSO& level) {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        return;
+    }
+    std::map<std::string, int32_t, std::less<>> counts;
+    const int32_t each = PREWARM_SIZE + std::clamp(level.totalZombies, 0, kMostPerLevel);
+    for (const auto& [key, prefab] : effectPrefabs_) {
+        counts[key] = each;
+    }
+    if (const ProjectileManager* projectiles = ProjectileManager::Instance()) {
+        for (const auto& [kind, prefab] : projectiles->projectilePrefabs()) {
+            const auto* bullet = prefab ? prefab->GetComponent<Projectile>() : nullptr;
+            std::string key;
+            AssignLowerCase(key, bullet != nullptr ? bullet->hitEffectName : std::string());
+            if (auto found = counts.find(key); found != counts.end()) {
+                found->second = std::max(found->second, 2 * bullet->poolInitSize);
+            }
+        }
+    }
+    size_t returns = 0;
+    for (const auto& [key, count] : counts) {
+        if (GameObject* prefab = effectPrefabs_.find(key)->second.Get()) {
+            pools->Reserve(prefab, count);
+            returns += static_cast<size_t>(count);
+        }
+    }
+    pendingReturns_.reserve(returns);
 }
 
 bool EffectManager::HasEffect(std::string_view effectName) const {

@@ -18,6 +18,8 @@
 
 namespace lawnkeep {
 
+class LevelConfigSO;
+
 // The visual effect service: every template of "Prefabs/Effects" under its name in lower case,
 // a prewarmed pool per template (keyed by the template's own name), and effects played at a
 // position and given back after a time. Loaded once on creation; lives for the whole run.
@@ -50,6 +52,11 @@ public:
     void ClearAllActiveEffects();
 
     bool HasEffect(std::string_view effectName) const;
+    // Reserves every effect's pool before the level's first wave: one for each of its zombies
+    // (as many as kMostPerLevel at most) besides the prewarmed ones, and a bullet's hit effect
+    // twice as many as the bullets that can be in flight, since each lives on after its hit.
+    void ReserveLevelPools(const LevelConfigSO& level);
+    static constexpr int32_t kMostPerLevel = 40;
     const Templates& effectPrefabs() const { return effectPrefabs_; }
 
     static void Reflect();

@@ -95,8 +95,16 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     zombiesPerWave_ = CalculateZombiesPerWave(config->totalZombies, config->totalWaves,
                                               config->zombieIncreaseCurve);
     ResetLevelState();
+    // Room for every zombie and boss of the level, so that spawning adds to the run's list
+    // without growing it.
+    runZombies_.reserve(static_cast<size_t>(std::max(config->totalZombies, 0)) +
+                        config->bossWaves.size());
     if (ZombieManager* zombies = ZombieManager::Instance()) {
         zombies->InitializeLevelZombies(config->totalZombies);
+        zombies->ReserveLevelPools(*config);
+    }
+    if (EffectManager* effects = EffectManager::Instance()) {
+        effects->ReserveLevelPools(*config);
     }
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,

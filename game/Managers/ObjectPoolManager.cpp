@@ -88,6 +88,7 @@ void ObjectPoolManager::CreatePool(GameObject* prefab, int32_t size, int32_t max
     for (int32_t i = 0; i < size; ++i) {
         pool.idle.Push(CreateNewObject(*prefab, parent->transform()));
     }
+    pool.made = size;
     pools_.emplace(key, std::move(pool));
     if (debugMode) {
         Log::Info("成功创建对象池 {0}，初始大小: {1}，最大容量: {2}，扩展大小: {3}，自动扩展: {4}",
@@ -183,12 +184,47 @@ GameObject* ObjectPoolManager::GetObjectFromPoolForceCreate(GameObject* prefab) 
     }
     const std::string& key = prefab->name();
     GameObject* parent = FindOrCreatePoolParent(*pool, key);
-    GameObject* object = CreateNewObject(*prefab, parent->transform());
+    GameObject* object = MakeObject(*pool, key, *prefab, parent->transform());
     object->SetActive(true);
     if (debugMode) {
         Log::Info("对象池 " + key + " 强制创建了一个新对象");
     }
     return object;
+}
+
+void ObjectPoolManager::Reserve(GameObject* prefab, int32_t count) {
+    Pool* pool = PoolOfTemplate(prefab);
+    if (pool != nullptr) {
+        const std::string& key = prefab->name();
+        count = Bounded(key, "预留数量", count);
+        // The pool grows a whole step at a time, so the stock covers whole steps.
+        const int32_t step = GrowthStep(*pool);
+        const int32_t lacking = std::max(count - pool->made, 0);
+        KeepAsleep(*pool, *prefab, step > 0 ? (lacking + step - 1) / step * step : 0);
+    }
+}
+
+void ObjectPoolManager::ReserveNew(GameObject* prefab, int32_t count) {
+    Pool* pool = PoolOfTemplate(prefab);
+    if (pool != nullptr) {
+        KeepAsleep(*pool, *prefab, Bounded(prefab->name(), "预留数量", count));
+    }
+}
+
+// Tops the sleeping stock up to `count`, and the queue's room up to every object the pool can
+// then hold, so that neither grows in play.
+void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t count) {
+    pool.reserved = true;
+    if (count > static_cast<int32_t>(pool.asleep.size())) {
+        pool.asleep.Reserve(static_cast<size_t>(count));
+        while (static_cast<int32_t>(pool.asleep.size()) < count) {
+            pool.asleep.Push(StageClone(prefab));
+        }
+    }
+    pool.idle.Reserve(static_cast<size_t>(pool.made) + pool.asleep.size());
+    if (debugMode) {
+        Log::Info("对象池 {0} 预留了 {1} 个未唤醒的对象", prefab.name(), pool.asleep.size());
+    }
 }
 
 void ObjectPoolManager::ReturnObjectToPool(GameObject* object) {
@@ -232,6 +268,9 @@ void ObjectPoolManager::ClearPool(std::string_view key) {
     while (!pool.idle.empty()) {
         engine::Object::Destroy(pool.idle.Pop().Get());
     }
+    while (!pool.asleep.empty()) {
+        engine::Object::Destroy(pool.asleep.Pop().Get());
+    }
     GameObject* parent = FindPoolParent(pool, key);
     pools_.erase(found);
     engine::Object::Destroy(parent);
@@ -255,6 +294,14 @@ bool ObjectPoolManager::HasPool(std::string_view key) const {
 int ObjectPoolManager::IdleCount(std::string_view key) const {
     const Pool* pool = FindPool(key);
     return pool != nullptr ? static_cast<int>(pool->idle.size()) : 0;
+}
+
+int ObjectPoolManager::AsleepCount(std::string_view key) const {
+    const Pool* pool = FindPool(key);
+    if (pool == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(pool->asleep.size());
 }
 
 ObjectPoolManager::Pool* ObjectPoolManager::FindPool(std::string_view key) {
@@ -309,11 +356,13 @@ GameObject* ObjectPoolManager::CreatePoolParent(std::string_view key) {
     return GameObject::Create(ParentName(key));
 }
 
+int32_t ObjectPoolManager::GrowthStep(const Pool& pool) {
+    const int32_t count = pool.params.expandSize;
+    return pool.params.maxSize > 0 ? std::min(count, pool.params.maxSize) : count;
+}
+
 int32_t ObjectPoolManager::Expand(Pool& pool, std::string_view key, const GameObject& prefab) {
-    int32_t count = pool.params.expandSize;
-    if (pool.params.maxSize > 0) {
-        count = std::min(count, pool.params.maxSize);
-    }
+    const int32_t count = GrowthStep(pool);
     if (count <= 0) {
         Log::Warning("对象池 " + std::string(key) + " 已空，且扩展大小不大于0，无法自动扩展");
         return 0;
@@ -321,14 +370,41 @@ int32_t ObjectPoolManager::Expand(Pool& pool, std::string_view key, const GameOb
     Transform* parent = FindOrCreatePoolParent(pool, key)->transform();
     pool.idle.Reserve(pool.idle.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        pool.idle.Push(CreateNewObject(prefab, parent));
+        pool.idle.Push(MakeObject(pool, key, prefab, parent));
     }
+    pool.made += count;
     return count;
 }
 
-// The clone is made in a scene that does not run, then woken under its pool's parent with its
-// components switched off: Awake runs now, OnEnable only when the pool hands it out.
+// The oldest sleeping clone woken now, as a clone made now would wake, so that objects keep
+// the order they are handed out in; a new clone when none is left.
+GameObject* ObjectPoolManager::MakeObject(Pool& pool, std::string_view key,
+                                          const GameObject& prefab, Transform* parent) {
+    while (!pool.asleep.empty()) {
+        if (GameObject* sleeper = pool.asleep.Pop().Get()) {
+            WakeUnder(*sleeper, parent);
+            return sleeper;
+        }
+    }
+    WarnPastReserve(pool, key);
+    return CreateNewObject(prefab, parent);
+}
+
+void ObjectPoolManager::WarnPastReserve(Pool& pool, std::string_view key) {
+    if (pool.reserved && !pool.warnedPastReserve) {
+        pool.warnedPastReserve = true;
+        Log::Warning("对象池 {0} 超出了预留的数量，在运行中创建新对象", key);
+    }
+}
+
 GameObject* ObjectPoolManager::CreateNewObject(const GameObject& prefab, Transform* parent) {
+    GameObject* clone = StageClone(prefab);
+    WakeUnder(*clone, parent);
+    return clone;
+}
+
+// The clone is made in a scene that does not run, where nothing of it wakes.
+GameObject* ObjectPoolManager::StageClone(const GameObject& prefab) {
     if (staging_ == nullptr) {
         staging_ = std::make_unique<engine::Scene>("ObjectPoolStaging", false);
         stagingRoot_ = GameObject::Create(*staging_, "Staging");
@@ -336,19 +412,30 @@ GameObject* ObjectPoolManager::CreateNewObject(const GameObject& prefab, Transfo
     GameObject* clone = engine::Object::Instantiate(prefab, stagingRoot_->transform());
     clone->SetName(prefab.name());
     clone->SetActive(true);  // clones of an inactive template are woken too
-    // Local: an Awake below may take from a pool and clone again.
-    std::vector<engine::Component*> switchedOff;
-    clone->GetComponentsInChildren(switchedOff, true);
-    std::erase_if(switchedOff, [](const engine::Component* c) { return !c->enabled(); });
-    for (engine::Component* component : switchedOff) {
-        component->SetEnabled(false);
-    }
-    clone->transform()->SetParent(parent, false);
-    clone->SetActive(false);
-    for (engine::Component* component : switchedOff) {
-        component->SetEnabled(true);
-    }
     return clone;
+}
+
+// Woken under its pool's parent with its components switched off: Awake runs now, OnEnable
+// only when the pool hands it out.
+void ObjectPoolManager::WakeUnder(GameObject& clone, Transform* parent) {
+    // An Awake below may take from a pool and wake another clone: each call works on its own
+    // end of the list, by index.
+    const size_t first = switchedOff_.size();
+    clone.GetComponentsInChildren(switchedOff_, true);
+    const auto disabled = std::remove_if(switchedOff_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         switchedOff_.end(),
+                                         [](const engine::Component* c) { return !c->enabled(); });
+    switchedOff_.erase(disabled, switchedOff_.end());
+    const size_t last = switchedOff_.size();
+    for (size_t i = first; i < last; ++i) {
+        switchedOff_[i]->SetEnabled(false);
+    }
+    clone.transform()->SetParent(parent, false);
+    clone.SetActive(false);
+    for (size_t i = first; i < last; ++i) {
+        switchedOff_[i]->SetEnabled(true);
+    }
+    switchedOff_.resize(first);
 }
 
 GameObject* ObjectPoolManager::HandOut(Pool& pool, std::string_view key, std::string& error) {

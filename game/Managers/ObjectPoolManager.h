@@ -64,6 +64,16 @@ public:
                                                              std::string& error);
     // A new active object, never one from the queue; it joins the queue when given back.
     [[nodiscard]] engine::GameObject* GetObjectFromPoolForceCreate(engine::GameObject* prefab);
+    // Sizing ahead of play, so that taking clones nothing. Clones are made now and left asleep
+    // apart from the pool; whenever the pool grows or a forced take needs a new object, one of
+    // them wakes instead of a clone being made, at the same moment and in the same order, so
+    // the game runs as it would have. Reserve keeps enough that the pool (made with the
+    // defaults when missing) can grow, step by step, to `count` objects made for its queue,
+    // waiting or out;
+    // ReserveNew keeps `count` for forced takes. Both draw on one stock. A reserved pool that
+    // runs out warns once and clones as before. Counts above kMaxBatch take it.
+    void Reserve(engine::GameObject* prefab, int32_t count);
+    void ReserveNew(engine::GameObject* prefab, int32_t count);
     // Deactivates the object and queues it under its name with every "(Clone)" removed,
     // making that pool when there is none.
     void ReturnObjectToPool(engine::GameObject* object);
@@ -74,6 +84,8 @@ public:
     bool HasPool(std::string_view key) const;
     // Idle objects waiting in the pool's queue (0 for no pool).
     int IdleCount(std::string_view key) const;
+    // Reserved clones still asleep (0 for no pool).
+    int AsleepCount(std::string_view key) const;
     // "ObjectPools", once the first frame has begun.
     engine::Transform* PoolContainer() const { return poolContainer_.Get(); }
 
@@ -89,6 +101,10 @@ private:
         PoolParams params;
         engine::Handle<engine::GameObject> prefab;
         engine::Handle<engine::GameObject> parent;  // the last "<key>Pool" object found or made
+        RingQueue<engine::Handle<engine::GameObject>> asleep;  // in the staging scene
+        int32_t made = 0;                                      // objects woken for the queue
+        bool reserved = false;
+        bool warnedPastReserve = false;
     };
     using PoolMap = std::map<std::string, Pool, std::less<>>;
 
@@ -101,8 +117,16 @@ private:
     engine::GameObject* CreatePoolParent(std::string_view key);
     // An empty pool grows by expandSize, at most maxSize; the number made, 0 when it cannot.
     int32_t Expand(Pool& pool, std::string_view key, const engine::GameObject& prefab);
+    static int32_t GrowthStep(const Pool& pool);
+    // Making objects in play for a pool that was reserved: the estimate was short.
+    void WarnPastReserve(Pool& pool, std::string_view key);
     engine::GameObject* CreateNewObject(const engine::GameObject& prefab,
                                         engine::Transform* parent);
+    engine::GameObject* StageClone(const engine::GameObject& prefab);
+    void WakeUnder(engine::GameObject& clone, engine::Transform* parent);
+    void KeepAsleep(Pool& pool, const engine::GameObject& prefab, int32_t count);
+    engine::GameObject* MakeObject(Pool& pool, std::string_view key,
+                                   const engine::GameObject& prefab, engine::Transform* parent);
     // Hands out the oldest idle object; null, with the error, when it was destroyed while it
     // waited (it is never touched).
     static engine::GameObject* HandOut(Pool& pool, std::string_view key, std::string& error);
@@ -112,6 +136,7 @@ private:
     // Clones are made here, where nothing runs, before they join a pool.
     std::unique_ptr<engine::Scene> staging_;
     engine::GameObject* stagingRoot_ = nullptr;
+    std::vector<engine::Component*> switchedOff_;  // kept to spare an allocation a clone
 };
 
 }  // namespace lawnkeep

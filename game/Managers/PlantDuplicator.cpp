@@ -64,7 +64,7 @@ GameObject* PlantDuplicator::DuplicateToCell(const std::string& plantId, GridPos
     }
     const engine::Vector2 standing = grid->GridToWorldPosition(cell);
     const engine::Vector3 position{standing.x, standing.y, 0.0f};
-    GameObject* copy = GameObject::Instantiate(*record->prefab, position);
+    GameObject* copy = plants->NewPlant(*record, position);
     if (!grid->PlacePlant(cell, copy)) {
         Log::Error(refusedMessage);
         GameObject::Destroy(copy);

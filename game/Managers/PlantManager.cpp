@@ -1,19 +1,25 @@
 #include "game/Managers/PlantManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectQuery.h"
+#include "engine/core/SceneManager.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/GridManager.h"
+#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/PlantDataSO.h"
 #include "game/Managers/ResourceManager.h"
+#include "game/Plants/SunlightProducer.h"
 #include "game/Shared/Vector3Text.h"
 #include "game/UI/ShovelButton.h"
 
@@ -360,8 +366,7 @@ bool PlantManager::AttemptPlacePlantOnGrid(GridPosition cell) {
     GridManager* grid = GridManager::Instance();
     const engine::Vector2 standing = grid->GridToWorldPosition(cell);
     const engine::Vector3 position{standing.x, standing.y, 0.0f};
-    GameObject* planted =
-        plant.prefab != nullptr ? GameObject::Instantiate(*plant.prefab, position) : nullptr;
+    GameObject* planted = NewPlant(plant, position);
     if (planted == nullptr || !grid->PlacePlant(cell, planted)) {
         Log::Error("GridManager 在格子 {0} 放置植物失败！回滚阳光消耗。", cell);
         if (planted != nullptr) {
@@ -404,6 +409,87 @@ void PlantManager::NotifyPlantDuplicated(const std::string& plantId,
                                          const engine::Vector3& position) {
     OnPlantDuplicated.Invoke(plantId, position);
     Log::Info("植物 {0} 被复制到位置 {1}", plantId, Vector3Text(position));
+}
+
+float PlantManager::EstimatedLevelSeconds(const LevelConfigSO& level) {
+    constexpr float kClearingSeconds = 60.0f;
+    const float slowest = std::max(level.zombieSpawnInterval.x, level.zombieSpawnInterval.y);
+    const float pace =
+        level.zombieSpawnSpeedMultiplier > 0.0f ? level.zombieSpawnSpeedMultiplier : 1.0f;
+    return static_cast<float>(std::max(level.totalZombies, 0)) * std::max(slowest, 0.0f) / pace +
+           static_cast<float>(std::max(level.totalWaves, 0)) * std::max(level.wavePauseTime, 0.0f) +
+           kClearingSeconds;
+}
+
+void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelConfigSO& level) {
+    const PlantData* record = GetPlantById(plantId);
+    const GridManager* grid = GridManager::Instance();
+    if (record == nullptr || record->prefab == nullptr || grid == nullptr) {
+        return;
+    }
+    const float seconds = EstimatedLevelSeconds(level);
+    const int32_t cells = grid->rows * grid->columns;
+    const int32_t byCooldown = record->cooldown > 0.0f
+                                   ? static_cast<int32_t>(std::ceil(seconds / record->cooldown)) + 1
+                                   : cells;
+    const int32_t wanted = std::clamp(byCooldown, 0, cells);
+    if (prepared_.staging == nullptr) {
+        prepared_.staging = std::make_unique<engine::Scene>("PlantStaging", false);
+        prepared_.stagingRoot = GameObject::Create(*prepared_.staging, "Staging");
+    }
+    std::vector<engine::Handle<GameObject>>& stock = prepared_.byPlant[plantId];
+    std::erase_if(stock, [](const engine::Handle<GameObject>& held) { return !held; });
+    stock.reserve(static_cast<size_t>(wanted));
+    while (static_cast<int32_t>(stock.size()) < wanted) {
+        GameObject* copy =
+            GameObject::Instantiate(*record->prefab, prepared_.stagingRoot->transform());
+        copy->SetActive(false);
+        stock.emplace_back(copy);
+    }
+    ReserveProducedSun(*record->prefab, wanted, seconds);
+}
+
+// Copies planted through the level make sun for half of it on average.
+void PlantManager::ReserveProducedSun(const GameObject& prefab, int32_t copies, float seconds) {
+    const auto* producer = prefab.GetComponent<SunlightProducer>();
+    auto* generator = engine::FindObjectOfType<SunlightGenerator>();
+    if (producer == nullptr || generator == nullptr || producer->sunGenerationInterval <= 0.0f) {
+        return;
+    }
+    const float each = seconds / producer->sunGenerationInterval * 0.5f;
+    generator->ReserveNewTokens(static_cast<int32_t>(std::ceil(static_cast<float>(copies) * each)));
+}
+
+int PlantManager::PreparedCopyCount(const std::string& plantId) const {
+    const auto stock = prepared_.byPlant.find(plantId);
+    if (stock == prepared_.byPlant.end()) {
+        return 0;
+    }
+    return static_cast<int>(
+        std::count_if(stock->second.begin(), stock->second.end(),
+                      [](const auto& held) { return static_cast<bool>(held); }));
+}
+
+// The copy joins the running scene inactive and wakes there, as a fresh clone would.
+GameObject* PlantManager::NewPlant(const PlantData& record, const engine::Vector3& position) {
+    if (record.prefab == nullptr) {
+        return nullptr;
+    }
+    const auto stock = prepared_.byPlant.find(record.plantId);
+    // The oldest first, so that plants keep the order of their making.
+    while (stock != prepared_.byPlant.end() && !stock->second.empty()) {
+        GameObject* copy = stock->second.front().Get();
+        stock->second.erase(stock->second.begin());
+        if (copy == nullptr) {
+            continue;
+        }
+        copy->transform()->SetParent(nullptr, false);
+        copy->transform()->SetPosition(position);
+        engine::SceneManager::MoveGameObjectToScene(copy, engine::SceneManager::GetActiveScene());
+        copy->SetActive(record.prefab->activeSelf());
+        return copy;
+    }
+    return GameObject::Instantiate(*record.prefab, position);
 }
 
 void PlantManager::Reflect() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Shared/GridPosition.h"
@@ -21,6 +23,7 @@ class Sprite;
 
 namespace lawnkeep {
 
+class LevelConfigSO;
 class PlantDataSO;
 
 // The plant catalogue (every data asset of "config/plantconfig", in sorting order), each plant's
@@ -80,6 +83,19 @@ public:
     // Safe at any time; logs even when nothing was being planted.
     void CancelPlanting();
     void NotifyPlantDuplicated(const std::string& plantId, const engine::Vector3& position);
+
+    // Copies of the plant made ahead for the loaded level, so that planting and the fertilizer
+    // take one instead of cloning in the middle of play: one for each time its cooldown can
+    // run out in the level's estimated length, at most one per cell; a plant that produces sun
+    // also sets aside the tokens its copies can make. Unused copies are kept for later levels;
+    // a later call only tops the stock up.
+    void PreparePlantCopies(const std::string& plantId, const LevelConfigSO& level);
+    int PreparedCopyCount(const std::string& plantId) const;
+    // A new plant of the record standing at the position, as a clone of its template: a
+    // prepared copy while any is left. Null without a template.
+    engine::GameObject* NewPlant(const PlantData& record, const engine::Vector3& position);
+    // Generous: the waves' spawning at their slowest pace, every pause, and a minute to clear.
+    static float EstimatedLevelSeconds(const LevelConfigSO& level);
     bool IsDragging() const { return isDragging_; }
     // The plant on the pointer; null when idle.
     const PlantData* CurrentSelectedPlant() const {
@@ -109,6 +125,20 @@ private:
     void UpdatePreview(GridPosition cell, bool canPlace);
     bool AttemptPlacePlantOnGrid(GridPosition cell);
     void DestroyClones();
+    void ReserveProducedSun(const engine::GameObject& prefab, int32_t copies, float seconds);
+
+    // Prepared copies wait inactive in a scene that does not run, so they cost no frame time.
+    // They belong to the manager that made them: a copy of the manager starts without any.
+    struct PreparedCopies {
+        std::map<std::string, std::vector<engine::Handle<engine::GameObject>>> byPlant;
+        std::unique_ptr<engine::Scene> staging;
+        engine::GameObject* stagingRoot = nullptr;
+
+        PreparedCopies() = default;
+        PreparedCopies(const PreparedCopies&) {}
+        PreparedCopies& operator=(const PreparedCopies&) { return *this; }
+    };
+    PreparedCopies prepared_;
 
     std::vector<PlantData> plantDatabase_;
     std::map<std::string, PlantData*> plantDictionary_;

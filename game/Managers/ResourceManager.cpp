@@ -188,7 +188,10 @@ void ResourceManager::ResetResources() {
 
 void ResourceManager::SaveResourceAmount(ResourceType type) {
     PreferenceStore& prefs = PreferenceStore::Main();
-    prefs.SetInt(PreferenceKey(type), GetResourceAmount(type));
+    // Every change of a balance lands here: the key is built into kept room.
+    keyScratch_ = RESOURCE_KEY_PREFIX;
+    keyScratch_ += ToString(type);
+    prefs.SetInt(keyScratch_, GetResourceAmount(type));
     prefs.Save();
 }
 

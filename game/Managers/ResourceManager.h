@@ -81,6 +81,7 @@ private:
     void InitializeResources();
     void SaveResourceAmount(ResourceType type);
     void OnApplicationPause(bool paused);
+    std::string keyScratch_;
 };
 
 }  // namespace lawnkeep

@@ -1,9 +1,13 @@
 #include "game/Managers/ZombieManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetStore.h"
 #include "engine/data/Reflect.h"
+#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/LevelManager.h"
 #include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/UIManager.h"
@@ -96,6 +100,64 @@ void ZombieManager::InitializeLevelZombies(int32_t totalZombies) {
     }
     if (debugMode) {
         Log::Info("关卡初始化: 总僵尸数量 {0}", totalZombies);
+    }
+}
+
+std::map<std::string, int32_t> ZombieManager::EstimateLevelZombies(const LevelConfigSO& level) {
+    std::map<std::string, int32_t> counts;
+    float weights = 0.0f;
+    for (const LevelConfigSO::ZombieSpawnInfo& kind : level.zombies) {
+        weights += std::max(kind.spawnWeight, 0.0f);
+    }
+    const int32_t total = std::max(level.totalZombies, 0);
+    for (const LevelConfigSO::ZombieSpawnInfo& kind : level.zombies) {
+        if (weights <= 0.0f || kind.spawnWeight <= 0.0f || kind.zombieKey.empty()) {
+            continue;
+        }
+        const float share = static_cast<float>(total) * kind.spawnWeight / weights;
+        const auto generous = static_cast<int32_t>(std::ceil(share * 1.5f)) + 2;
+        int32_t& count = counts[kind.zombieKey];
+        count = std::min(count + generous, total);
+    }
+    if (level.hasBossWave) {
+        for (const LevelConfigSO::BossWaveInfo& boss : level.bossWaves) {
+            if (!boss.bossZombieKey.empty()) {
+                ++counts[boss.bossZombieKey];
+            }
+        }
+    }
+    return counts;
+}
+
+void ZombieManager::ReserveLevelPools(const LevelConfigSO& level) {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        return;
+    }
+    // In the order first met, so that every run makes its objects in the same order.
+    std::vector<std::pair<GameObject*, int32_t>> armour;
+    for (const auto& [name, count] : EstimateLevelZombies(level)) {
+        const auto entry = zombiePrefabs_.find(name);
+        GameObject* prefab = entry != zombiePrefabs_.end() ? entry->second.Get() : nullptr;
+        if (prefab == nullptr) {
+            continue;  // spawning reports a kind it cannot find
+        }
+        pools->Reserve(prefab, count);
+        const auto* zombie = prefab->GetComponent<BaseZombie>();
+        if (zombie != nullptr && zombie->armorType != BaseZombie::ArmorType::None &&
+            zombie->damagedArmorPrefab != nullptr) {
+            auto same = std::find_if(armour.begin(), armour.end(), [&](const auto& entry) {
+                return entry.first == zombie->damagedArmorPrefab;
+            });
+            if (same == armour.end()) {
+                armour.emplace_back(zombie->damagedArmorPrefab, count);
+            } else {
+                same->second += count;
+            }
+        }
+    }
+    for (const auto& [piece, count] : armour) {
+        pools->Reserve(piece, count);
     }
 }
 

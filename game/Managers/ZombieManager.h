@@ -16,6 +16,8 @@
 
 namespace lawnkeep {
 
+class LevelConfigSO;
+
 // The zombie catalogue: every template of "Prefabs/Zombies" by name, one prewarmed pool per
 // template, zombies handed out by name, and the defeat count of the running level. A kind's
 // name is its template's name, which is also its pool key and the key levels use. Lives for the
@@ -38,6 +40,13 @@ public:
     engine::Event<void(int32_t)> OnZombieDefeated;
 
     void InitializeLevelZombies(int32_t totalZombies);
+    // How many zombies of each kind the level may have out at once, counted generously: a
+    // kind's share of the level's zombies by weight, half as many again and two more, never
+    // more than the level's total; a boss once per wave that brings it.
+    static std::map<std::string, int32_t> EstimateLevelZombies(const LevelConfigSO& level);
+    // Makes the zombies and the armour pieces they wear before the first wave, so that
+    // spawning takes them from their pools without making any.
+    void ReserveLevelPools(const LevelConfigSO& level);
     // A zombie of the level died.
     // The zombie counts against the live count of the run that spawned it, if that run is on.
     void ZombieDefeated(const engine::GameObject* zombie);

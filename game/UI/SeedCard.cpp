@@ -328,6 +328,7 @@ void SeedCard::SelectCard() {
     slotCard->originalCard_ = this;
     slotCard->isInSelectionMode_ = true;
     slotCard->isSlotCard_ = true;
+    cards->PreparePlantsOfCard(plantId_);
 
     engine::Transform* canvas = RootCanvasAbove(*gameObject());
     if (canvas == nullptr) {

@@ -15,7 +15,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "game/GameTypes.h"
+#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/ObjectPoolManager.h"
+#include "game/Managers/ProjectileManager.h"
 #include "tests/engine/data/ContentFolder.h"
 #include "tests/support/WorldTest.h"
 
@@ -91,6 +93,27 @@ protected:
     testing::ContentFolder content;
     ObjectPoolManager* pools = nullptr;
 };
+
+TEST_F(EffectManagerTest, ALevelReservesEachEffectByItsZombiesAndAHitEffectByItsBullets) {
+    content.Write("Prefabs/Projectiles/Pea.json", R"({"name": "Pea", "components": [
+        {"type": "Projectile", "hitEffectName": "PEA_SPLAT", "poolInitSize": 30}]})");
+    EffectManager* effects = StartEffects();
+    GameObject::Create("ProjectileManager")->AddComponent<ProjectileManager>();
+    FrameLoop::Step();
+    struct Case {
+        int32_t zombies;
+        int splats, explosions;  // asleep, in whole growth steps of five past the prewarmed three
+    };
+    for (const Case c : {Case{10, 60, 10}, Case{100, 60, 40}}) {
+        SCOPED_TRACE(c.zombies);
+        LevelConfigSO level;
+        level.totalZombies = c.zombies;
+        effects->ReserveLevelPools(level);
+        EXPECT_EQ(pools->AsleepCount("Pea_Splat"), c.splats);
+        EXPECT_EQ(pools->AsleepCount("explosion"), c.explosions);
+        EXPECT_EQ(pools->IdleCount("explosion"), EffectManager::PREWARM_SIZE);
+    }
+}
 
 TEST_F(EffectManagerTest, LoadsEachTemplateByItsLowerCaseNameAndPrewarmsItsPool) {
     LogCapture log;

@@ -152,6 +152,179 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowthCase{"NoAutoExpand", 2, 0, 0, false, 3, 2, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Takes a piece from another pool when it wakes, as a zombie takes its armour.
+class TakesInAwake : public ComponentOf<TakesInAwake, Behaviour> {
+public:
+    static inline GameObject* piece = nullptr;
+    static inline GameObject* taken = nullptr;
+
+protected:
+    void Awake() override { taken = ObjectPoolManager::Instance()->GetObjectFromPool(piece); }
+};
+
+TEST_F(ObjectPoolManagerTest, AnAwakeThatClonesForAnotherPoolLeavesEachClonesSwitchesAlone) {
+    GameObject* piece = GameObject::Create(templates_, "Piece");
+    piece->AddComponent<Probe>();
+    piece->AddComponent<Probe>()->SetEnabled(false);
+    GameObject* wearer = GameObject::Create(templates_, "Wearer");
+    wearer->AddComponent<Probe>()->SetEnabled(false);
+    wearer->AddComponent<TakesInAwake>();
+    wearer->AddComponent<Probe>();
+    TakesInAwake::piece = piece;
+
+    pools_->CreatePool(wearer, 1, 0, 0, true);
+    GameObject* clone = pools_->GetObjectFromPool(wearer);
+
+    ASSERT_NE(TakesInAwake::taken, nullptr);
+    const auto enabledOf = [](const GameObject* object) {
+        std::vector<bool> enabled;
+        for (const Probe* probe : object->GetComponents<Probe>()) {
+            enabled.push_back(probe->enabled());
+        }
+        return enabled;
+    };
+    EXPECT_THAT(enabledOf(clone), ElementsAre(false, true));
+    EXPECT_THAT(enabledOf(TakesInAwake::taken), ElementsAre(true, false));
+    EXPECT_TRUE(TakesInAwake::taken->activeSelf());
+    EXPECT_EQ(pools_->IdleCount("Piece"), 9);
+}
+
+// Counts the live copies of itself, asleep or awake.
+class Counted : public ComponentOf<Counted, Behaviour> {
+public:
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    Counted(const Counted& other) : ComponentOf(other) { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+struct ReserveCase {
+    const char* name;
+    int created;  // CreatePool size first
+    int expandSize;
+    int takenFirst;
+    int reserved;
+    int expectedAsleep;
+};
+
+class ObjectPoolReserveTest : public ObjectPoolManagerTest,
+                              public ::testing::WithParamInterface<ReserveCase> {};
+
+// Reserving changes nothing the game can see: the queue, its objects and their wake-ups stay
+// as they were; only the sleeping stock grows.
+TEST_P(ObjectPoolReserveTest, ReservingKeepsAsleepOnlyWhatThePoolLacks) {
+    const ReserveCase& c = GetParam();
+    pools_->CreatePool(prefab_, c.created, 0, c.expandSize, true);
+    for (int i = 0; i < c.takenFirst; ++i) {
+        ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    }
+    const int children = Children("Bullet");
+    const int idle = pools_->IdleCount("Bullet");
+    const int awakes = Probe::awakes;
+
+    pools_->Reserve(prefab_, c.reserved);
+
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), c.expectedAsleep);
+    EXPECT_EQ(Children("Bullet"), children);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), idle);
+    EXPECT_EQ(Probe::awakes, awakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ObjectPoolReserveTest,
+                         ::testing::Values(ReserveCase{"TopsUpByWholeGrowthSteps", 3, 2, 0, 6, 4},
+                                           ReserveCase{"StepsOfOneTopUpExactly", 3, 1, 0, 5, 2},
+                                           ReserveCase{"LeavesALargerPool", 6, 2, 0, 4, 0},
+                                           ReserveCase{"CountsObjectsThatAreOut", 3, 1, 2, 4, 1},
+                                           ReserveCase{"CountsWhatGrowthMade", 1, 5, 3, 8, 5},
+                                           ReserveCase{"NothingForZero", 2, 1, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectPoolManagerTest, ReservingForAMissingPoolMakesTheDefaultPoolFirst) {
+    pools_->Reserve(prefab_, 12);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 10);
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 5) << "one growth step of the default five";
+}
+
+// Growth wakes sleepers where it would have cloned: the same objects come out in the same
+// order, none is cloned in play, and they wake at the moment a clone would have.
+TEST_F(ObjectPoolManagerTest, GrowthWakesTheOldestSleepersInsteadOfCloning) {
+    prefab_->AddComponent<Counted>();
+    pools_->CreatePool(prefab_, 1, 0, 2, true);
+    pools_->Reserve(prefab_, 5);
+    const int alive = Counted::alive;
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    EXPECT_EQ(Probe::awakes, 1);
+
+    LogCapture log;
+    GameObject* grown = pools_->GetObjectFromPool(prefab_);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(Probe::awakes, 3) << "a growth step of two woke two";
+    EXPECT_EQ(grown->GetComponent<Probe>()->ownEnables, 1);
+    EXPECT_EQ(grown->transform()->parent()->gameObject(), PoolParent("Bullet"));
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 2);
+    GameObject* next = pools_->GetObjectFromPool(prefab_);
+    EXPECT_LT(grown->GetInstanceID(), next->GetInstanceID()) << "made in the order handed out";
+    EXPECT_EQ(Counted::alive, alive);
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(ObjectPoolManagerTest, AReservedPoolThatRunsOutWarnsOnceAndStillGrows) {
+    pools_->CreatePool(prefab_, 1, 0, 2, true);
+    LogCapture quiet;
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    EXPECT_EQ(quiet.Count(LogLevel::Warning), 0) << "a pool nobody sized grows quietly";
+
+    pools_->Reserve(prefab_, 4);
+    LogCapture log;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    }
+    ASSERT_NE(pools_->GetObjectFromPoolForceCreate(prefab_), nullptr);
+    EXPECT_THAT(log.Messages(LogLevel::Warning),
+                ElementsAre("对象池 Bullet 超出了预留的数量，在运行中创建新对象"));
+    EXPECT_EQ(Children("Bullet"), 10);
+}
+
+TEST_F(ObjectPoolManagerTest, AForcedTakeWakesASleeperAndTheQueueStaysAsItWas) {
+    pools_->CreatePool(prefab_, 1, 0, 0, true);
+    pools_->ReserveNew(prefab_, 2);
+    pools_->ReserveNew(prefab_, 1);  // tops up only
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 2);
+    EXPECT_EQ(Probe::awakes, 1) << "only the queued one has woken";
+    GameObject* queued = PoolParent("Bullet")->transform()->GetChild(0)->gameObject();
+
+    LogCapture log;
+    GameObject* forced = pools_->GetObjectFromPoolForceCreate(prefab_);
+    ASSERT_NE(forced, nullptr);
+    EXPECT_NE(forced, queued);
+    EXPECT_TRUE(forced->activeInHierarchy());
+    EXPECT_EQ(forced->name(), "Bullet");
+    EXPECT_EQ(forced->transform()->parent()->gameObject(), PoolParent("Bullet"));
+    EXPECT_EQ(Probe::awakes, 2);
+    EXPECT_EQ(forced->GetComponent<Probe>()->ownEnables, 1);
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 1);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 1);
+    EXPECT_THAT(log.lines(), IsEmpty());
+
+    pools_->ReturnObjectToPool(forced);
+    EXPECT_EQ(pools_->IdleCount("Bullet"), 2);
+    EXPECT_EQ(pools_->GetObjectFromPool(prefab_), queued) << "the queue keeps its order";
+}
+
+TEST_F(ObjectPoolManagerTest, ClearPoolDestroysTheSleepersToo) {
+    GameObject* prefab = GameObject::Create(templates_, "Sun");
+    prefab->AddComponent<Counted>();
+    pools_->ReserveNew(prefab, 2);
+    const int reserved = Counted::alive;
+
+    pools_->ClearPool("Sun");
+    FrameLoop::Step();
+
+    EXPECT_EQ(pools_->AsleepCount("Sun"), 0);
+    EXPECT_EQ(Counted::alive, reserved - 2 - 10) << "the queued default ten go as well";
+}
+
 TEST_F(ObjectPoolManagerTest, AnEmptyPoolThatMayNotGrowWarnsAlways) {
     pools_->CreatePool(prefab_, 1, 0, 0, false);
     ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);

@@ -10,8 +10,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider2D.h"
+#include "game/Managers/LevelConfigSO.h"
 #include "game/Managers/PlantDataSO.h"
+#include "game/Plants/BasePlant.h"
 #include "tests/game/support/PlantingWorldTest.h"
 
 namespace lawnkeep {
@@ -468,6 +471,96 @@ TEST_F(PlantCatalogueTest, AGoneCatalogueNoLongerHearsTheApp) {
     engine::Application::NotifyPause(true);
     engine::Application::NotifyQuit();
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A level of 10 zombies at most 2 s apart over two waves with 10 s pauses: 100 s in all with
+// the minute to clear.
+LevelConfigSO HundredSecondLevel() {
+    LevelConfigSO level;
+    level.totalZombies = 10;
+    level.totalWaves = 2;
+    level.wavePauseTime = 10.0f;
+    level.zombieSpawnInterval = {2.0f, 1.0f};
+    return level;
+}
+
+TEST(PlantLevelLengthTest, TheWavesAtTheirSlowestPaceEveryPauseAndAMinute) {
+    LevelConfigSO level = HundredSecondLevel();
+    EXPECT_FLOAT_EQ(PlantManager::EstimatedLevelSeconds(level), 100.0f);
+    level.zombieSpawnSpeedMultiplier = 2.0f;
+    EXPECT_FLOAT_EQ(PlantManager::EstimatedLevelSeconds(level), 90.0f);
+    level.zombieSpawnSpeedMultiplier = 0.0f;  // no pace: as authored
+    EXPECT_FLOAT_EQ(PlantManager::EstimatedLevelSeconds(level), 100.0f);
+}
+
+class PreparedPlantsTest : public PlantingFlowTest {
+protected:
+    void PrepareQuick(float cooldown, const std::string& id = "quick") {
+        WritePlant(
+            id, id,
+            R"("plantName": "快", "sunCost": 25, "unlocked": true, "cooldown": )" +
+                std::to_string(cooldown) +
+                R"(, "prefab": "Prefabs/Plants/Pea", "dragPrefab": "Prefabs/Plants/PeaDrag")");
+        plants->ReloadPlantConfigurations();
+        plants->PreparePlantCopies(id, HundredSecondLevel());
+    }
+    GameObject* PlantAt(GridPosition at) {
+        EXPECT_TRUE(plants->StartPlantingProcess("quick"));
+        MoveTo(CellCentre(at));
+        TapAt(CellCentre(at));
+        return grid->GetPlantAt(at);
+    }
+};
+
+TEST_F(PreparedPlantsTest, OneCopyPerCooldownInTheLevelAtMostOnePerCell) {
+    const struct {
+        const char* id;
+        float cooldown;
+        int copies;
+    } cases[] = {{"slow", 30.0f, 5}, {"fast", 1.0f, 45}, {"instant", 0.0f, 45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        PrepareQuick(c.cooldown, c.id);
+        EXPECT_EQ(plants->PreparedCopyCount(c.id), c.copies);
+    }
+}
+
+// Waiting copies are nowhere the game looks; a planted one wakes in the level's scene as a
+// clone made then would, and is the oldest left.
+TEST_F(PreparedPlantsTest, CopiesWaitUnseenAndArePlantedOldestFirst) {
+    PrepareQuick(30.0f);
+    EXPECT_TRUE(engine::FindObjectsOfType<BasePlant>(true).empty());
+    const GameObject* later = GameObject::Create("MadeAfterTheCopies");
+
+    GameObject* first = PlantAt(cell);
+    GameObject* second = PlantAt({4, 2});
+
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(first->GetInstanceID(), later->GetInstanceID()) << "made ahead, not cloned now";
+    EXPECT_LT(first->GetInstanceID(), second->GetInstanceID());
+    EXPECT_EQ(first->name(), "Pea(Clone)");
+    EXPECT_EQ(first->scene(), &engine::SceneManager::GetActiveScene());
+    EXPECT_EQ(first->transform()->parent(), nullptr);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_TRUE(first->GetComponent<engine::Collider2D>()->isActiveAndEnabled());
+    const engine::Vector2 standing = grid->GridToWorldPosition(cell);
+    EXPECT_EQ(first->transform()->position(), engine::Vector3(standing.x, standing.y, 0.0f));
+    EXPECT_EQ(engine::FindObjectsOfType<BasePlant>(true).size(), 2u);
+    EXPECT_EQ(plants->PreparedCopyCount("quick"), 3);
+
+    plants->PreparePlantCopies("quick", HundredSecondLevel());
+    EXPECT_EQ(plants->PreparedCopyCount("quick"), 5) << "a later call tops the stock up";
+}
+
+TEST_F(PreparedPlantsTest, WithNoCopyLeftPlantingClonesTheTemplate) {
+    PrepareQuick(30.0f);
+    const GridPosition cells[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+    for (GridPosition at : cells) {
+        ASSERT_NE(PlantAt(at), nullptr);
+    }
+    EXPECT_EQ(plants->PreparedCopyCount("quick"), 0);
+    EXPECT_EQ(engine::FindObjectsOfType<BasePlant>(true).size(), 6u);
 }
 
 }  // namespace

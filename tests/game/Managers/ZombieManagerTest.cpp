@@ -1,9 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
+#include "game/Managers/LevelConfigSO.h"
+#include "game/Managers/ObjectPoolManager.h"
 #include "game/Managers/ZombieManager.h"
 #include "game/Zombies/BaseZombie.h"
 #include "tests/game/support/WavesWorldTest.h"
@@ -173,6 +179,88 @@ TEST_F(ZombieManagerTest, ReloadingBossesCountsOnlyTheKindsTheFolderHas) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a kind the folder lacks is no error";
     EXPECT_FALSE(zombies->ReloadZombiePrefab("ice"));
     EXPECT_NE(zombies->GetZombiePrefab("ConeZombie"), nullptr);
+}
+
+struct EstimateCase {
+    const char* name;
+    int32_t total;
+    std::vector<LevelConfigSO::ZombieSpawnInfo> kinds;
+    std::vector<LevelConfigSO::BossWaveInfo> bosses;
+    bool hasBossWave;
+    std::map<std::string, int32_t> expected;
+};
+
+class LevelZombieEstimateTest : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(LevelZombieEstimateTest, EachKindGetsAGenerousShareAndEachBossItsWaves) {
+    const EstimateCase& c = GetParam();
+    LevelConfigSO level;
+    level.totalZombies = c.total;
+    level.zombies = c.kinds;
+    level.hasBossWave = c.hasBossWave;
+    level.bossWaves = c.bosses;
+    EXPECT_EQ(ZombieManager::EstimateLevelZombies(level), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelZombieEstimateTest,
+    ::testing::Values(
+        // 30 and 10 by weight, half as many again and two more: 47 (above the total) and 17.
+        EstimateCase{"SharesByWeight",
+                     40,
+                     {{"Walker", 3.0f}, {"Brute", 1.0f}},
+                     {},
+                     false,
+                     {{"Walker", 40}, {"Brute", 17}}},
+        EstimateCase{"NeverAboveTheTotal", 3, {{"Walker", 1.0f}}, {}, false, {{"Walker", 3}}},
+        EstimateCase{"AKindListedTwiceAddsUp",
+                     20,
+                     {{"Walker", 1.0f}, {"Walker", 1.0f}},
+                     {},
+                     false,
+                     {{"Walker", 20}}},
+        EstimateCase{"KindsThatCannotBeChosenAreLeftOut",
+                     10,
+                     {{"Walker", 1.0f}, {"Brute", 0.0f}, {"", 2.0f}, {"Ghost", -1.0f}},
+                     {},
+                     false,
+                     {{"Walker", 7}}},  // the nameless kind has its share of the rolls
+        EstimateCase{"ABossOncePerWaveThatBringsIt",
+                     4,
+                     {{"Walker", 1.0f}},
+                     {{"Boss", 2}, {"Boss", 4}, {"", 3}},
+                     true,
+                     {{"Walker", 4}, {"Boss", 2}}},
+        EstimateCase{
+            "BossWavesOffBringNone", 4, {{"Walker", 1.0f}}, {{"Boss", 2}}, false, {{"Walker", 4}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZombieManagerTest, ALevelsZombiesAndTheirArmourWaitAsleepAndSpawningClonesNone) {
+    content.Write("Prefabs/Armor/Cone.json", R"({"name": "Cone", "components": []})");
+    content.Write("Prefabs/Zombies/Coned.json", R"({"name": "Coned", "components": [
+                      {"type": "CircleCollider2D", "radius": 0.3},
+                      {"type": "BaseZombie", "armorType": "Light",
+                       "damagedArmorPrefab": "Prefabs/Armor/Cone"}]})");
+    StartServices();
+    LevelConfigSO level;
+    level.totalZombies = 30;
+    level.zombies = {{"Walker", 1.0f}, {"Coned", 1.0f}, {"Nobody", 1.0f}};
+    LogCapture log;
+
+    zombies->ReserveLevelPools(level);
+
+    // 10 each by weight, 17 generously, of which the pools made 3 and the armour pool 10; the
+    // stock covers whole growth steps (2 for zombies, 5 for the pieces).
+    EXPECT_EQ(pools->IdleCount("Walker"), 3) << "the queue is as it was";
+    EXPECT_EQ(pools->AsleepCount("Walker"), 14);
+    EXPECT_EQ(pools->AsleepCount("Coned"), 14);
+    EXPECT_EQ(pools->AsleepCount("Cone"), 10) << "a piece for every armoured zombie";
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_NE(zombies->SpawnZombie("Coned", {}, 0.0f), nullptr);
+    }
+    EXPECT_THAT(log.lines(), ::testing::IsEmpty());
+    EXPECT_EQ(pools->AsleepCount("Coned"), 0);
+    EXPECT_EQ(pools->AsleepCount("Cone"), 0);
 }
 
 }  // namespace
