@@ -83,7 +83,7 @@ void ObjectPoolManager::CreatePool(GameObject* prefab, int32_t size, int32_t max
     expandSize = Bounded(key, "扩展大小", expandSize);
 
     GameObject* parent = CreatePoolParent(key);
-    Pool pool{{}, PoolParams(maxSize, expandSize, enableAutoExpand), prefab, parent};
+    Pool pool{{}, PoolParams(maxSize, expandSize, enableAutoExpand), prefab, parent, {}};
     pool.idle.Reserve(static_cast<size_t>(std::max(size, 0)));
     for (int32_t i = 0; i < size; ++i) {
         pool.idle.Push(CreateNewObject(*prefab, parent->transform()));
@@ -246,7 +246,8 @@ void ObjectPoolManager::ReturnObjectToPool(GameObject* object) {
                  .emplace(key, Pool{{},
                                     PoolParams(defaultMaxPoolSize, defaultExpandSize, autoExpand),
                                     object,
-                                    parent})
+                                    parent,
+                                    {}})
                  .first->second;
         if (debugMode) {
             Log::Info("为对象池 " + key + " 保存了预制体引用");
