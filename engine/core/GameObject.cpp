@@ -68,6 +68,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++attachCount_;
     added->OnAttached();
     added->Refresh();
 }

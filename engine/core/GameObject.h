@@ -40,6 +40,9 @@ public:
     // Goes up with every change of any object's layer: lets the physics world refile its
     // colliders only when a layer changed.
     static uint64_t LayerChangeCount() { return layerChangeCount_; }
+    // Goes up with every component attached to any object: lets a cache of the objects that
+    // carry no component of a kind tell that it may be out of date.
+    static uint64_t AttachCount() { return attachCount_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -159,6 +162,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     static inline uint64_t layerChangeCount_ = 0;
+    static inline uint64_t attachCount_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool finalized_ = false;

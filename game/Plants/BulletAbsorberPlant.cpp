@@ -91,19 +91,37 @@ void BulletAbsorberPlant::CatchBullets() {
 void BulletAbsorberPlant::FindNewcomers(std::vector<Newcomer>& newcomers) const {
     const Vector2 center(transform()->position());
     const InstanceIdSet& held = *heldColliders_;
+    InstanceIdSet& withoutBullet = CollidersWithoutBullet();
     static std::vector<engine::Collider2D*> hits;  // shared, as the list
     engine::Physics2D::OverlapCircleAllUnordered(
         center, absorptionRadius, hits, engine::LayerMask::Everything(),
-        [&held](int64_t collider) { return !held.Contains(collider); });
+        [&held, &withoutBullet](int64_t collider) {
+            return !held.Contains(collider) && !withoutBullet.Contains(collider);
+        });
     newcomers.clear();
     for (engine::Collider2D* collider : hits) {
         engine::GameObject* object = collider->gameObject();
         auto* bullet = object->GetComponent<Projectile>();
-        if (bullet != nullptr && bullet->canBeAbsorbed &&
-            object->GetComponent<engine::Rigidbody2D>() != nullptr) {
+        if (bullet == nullptr) {
+            withoutBullet.Insert(collider->GetInstanceID());
+            continue;
+        }
+        if (bullet->canBeAbsorbed && object->GetComponent<engine::Rigidbody2D>() != nullptr) {
             newcomers.push_back({collider->GetInstanceID(), bullet});
         }
     }
+}
+
+// The zombies and plants in reach, shared by every absorber so that each is looked into once.
+// An object gains a bullet only by having a component attached, which starts the set afresh.
+InstanceIdSet& BulletAbsorberPlant::CollidersWithoutBullet() {
+    static InstanceIdSet colliders;
+    static uint64_t attachCount = 0;
+    if (attachCount != engine::GameObject::AttachCount()) {
+        attachCount = engine::GameObject::AttachCount();
+        colliders.Clear();
+    }
+    return colliders;
 }
 
 // Aimed once, at the moment of catching; it keeps its own lifetime and contacts meanwhile.

@@ -61,6 +61,7 @@ private:
     void StopAbsorbing();
     void CatchBullets();
     // The lists are shared by every absorber from frame to frame, so they grow only once.
+    static InstanceIdSet& CollidersWithoutBullet();
     void FindNewcomers(std::vector<Newcomer>& newcomers) const;
     void Catch(Projectile& bullet, int64_t colliderId);
     // Forgets bullets that are gone or back in their pool: a later flight is not ours.

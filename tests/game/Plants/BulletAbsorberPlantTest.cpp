@@ -235,6 +235,24 @@ TEST_F(BulletAbsorberPlantTest, ABulletWithTwoCollidersIsHeldOnce) {
     EXPECT_NEAR(Velocity(*shot).x, 15.0f, kTolerance);
 }
 
+// The absorbers remember what in reach carries no bullet; a bullet given to it later counts.
+TEST_F(BulletAbsorberPlantTest, AnObjectInReachThatLaterCarriesABulletIsCaught) {
+    BulletAbsorberPlant* plant = Absorber();
+    GameObject* drifter = GameObject::Create("Drifter");
+    drifter->transform()->SetPosition({-2.0f, 1.0f});
+    auto* body = drifter->AddComponent<Rigidbody2D>();
+    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    drifter->AddComponent<engine::CircleCollider2D>()->SetIsTrigger(true);
+    FrameLoop::Run(3);
+    ASSERT_TRUE(plant->AbsorbedBullets().empty());
+
+    drifter->AddComponent<Projectile>()->canBeAbsorbed = true;
+    FrameLoop::Step();
+
+    ASSERT_EQ(plant->AbsorbedBullets().size(), 1u);
+    EXPECT_GT(body->velocity().x, 0.0f) << "turned towards the plant";
+}
+
 TEST_F(BulletAbsorberPlantTest, ShownAgainAfterAMoveItStartsWithAFreshAbsorbingPhase) {
     BulletAbsorberPlant* plant = Absorber();
     RunSeconds(3.2f);
