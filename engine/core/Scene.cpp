@@ -7,7 +7,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, bool running) : name_(std::move(name)), running_(running) {}
+Scene::Scene(std::string name, bool running, Order order)
+    : name_(std::move(name)), running_(running), order_(order) {}
 
 Scene::~Scene() {
     SceneManager::ForgetQueuedDestroys(*this);
@@ -44,7 +45,12 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
         return nullptr;
     }
     std::unique_ptr<GameObject> released = std::move(*it);
-    objects_.erase(it);
+    if (order_ == Order::None) {
+        *it = std::move(objects_.back());
+        objects_.pop_back();
+    } else {
+        objects_.erase(it);
+    }
     released->scene_ = nullptr;
     return released;
 }

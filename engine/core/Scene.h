@@ -12,14 +12,18 @@ class GameObject;
 // running (a template holder) only stores objects to copy from.
 class Scene {
 public:
-    Scene(std::string name, bool running);
+    // A holder of sleeping objects that leave it one by one (a pool's reserve) need not keep
+    // them in order, and then an object leaves it in one step instead of shifting the rest.
+    enum class Order { Creation, None };
+
+    Scene(std::string name, bool running, Order order = Order::Creation);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
     bool running() const { return running_; }
-    // Every object, roots and children, in creation order.
+    // Every object, roots and children, in creation order (in no order for Order::None).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> GetRootGameObjects() const;
 
@@ -33,6 +37,7 @@ private:
 
     std::string name_;
     bool running_;
+    Order order_;
     std::vector<std::unique_ptr<GameObject>> objects_;
 };
 

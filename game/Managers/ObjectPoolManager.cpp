@@ -407,7 +407,8 @@ GameObject* ObjectPoolManager::CreateNewObject(const GameObject& prefab, Transfo
 // The clone is made in a scene that does not run, where nothing of it wakes.
 GameObject* ObjectPoolManager::StageClone(const GameObject& prefab) {
     if (staging_ == nullptr) {
-        staging_ = std::make_unique<engine::Scene>("ObjectPoolStaging", false);
+        staging_ =
+            std::make_unique<engine::Scene>("ObjectPoolStaging", false, engine::Scene::Order::None);
         stagingRoot_ = GameObject::Create(*staging_, "Staging");
     }
     GameObject* clone = engine::Object::Instantiate(prefab, stagingRoot_->transform());

@@ -434,7 +434,8 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
                                    : cells;
     const int32_t wanted = std::clamp(byCooldown, 0, cells);
     if (prepared_.staging == nullptr) {
-        prepared_.staging = std::make_unique<engine::Scene>("PlantStaging", false);
+        prepared_.staging =
+            std::make_unique<engine::Scene>("PlantStaging", false, engine::Scene::Order::None);
         prepared_.stagingRoot = GameObject::Create(*prepared_.staging, "Staging");
     }
     std::vector<engine::Handle<GameObject>>& stock = prepared_.byPlant[plantId];

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FrameLoop.h"
@@ -89,6 +92,42 @@ TEST_F(ObjectTest, AHolderSceneDeletedBeforeTheSweepTakesItsQueuedObjects) {
     holder.reset();
     FrameLoop::Step();  // must not touch the freed objects
     EXPECT_EQ(liveProbes, 0);
+}
+
+// Moving a tree out of a holder takes all of it and only it, in either kind of holder.
+TEST_F(ObjectTest, ATreeMovedOutOfAHolderLeavesTheOthersThere) {
+    for (const auto order : {engine::Scene::Order::Creation, engine::Scene::Order::None}) {
+        SCOPED_TRACE(order == engine::Scene::Order::None ? "no order" : "creation order");
+        auto holder = std::make_unique<engine::Scene>("reserve", false, order);
+        std::vector<GameObject*> kept;
+        GameObject* moved = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            GameObject* root = GameObject::Create(*holder, "root" + std::to_string(i));
+            GameObject* child = GameObject::Create(*holder, "child" + std::to_string(i));
+            child->transform()->SetParent(root->transform());
+            if (i == 1) {
+                moved = root;
+            } else {
+                kept.insert(kept.end(), {root, child});
+            }
+        }
+
+        SceneManager::MoveGameObjectToScene(moved, SceneManager::GetActiveScene());
+
+        EXPECT_EQ(moved->scene(), &SceneManager::GetActiveScene());
+        EXPECT_EQ(moved->transform()->GetChild(0)->gameObject()->scene(),
+                  &SceneManager::GetActiveScene());
+        std::vector<GameObject*> left;
+        for (const auto& object : holder->objects()) {
+            left.push_back(object.get());
+        }
+        if (order == engine::Scene::Order::None) {
+            std::sort(left.begin(), left.end());
+            std::sort(kept.begin(), kept.end());
+        }
+        EXPECT_EQ(left, kept);
+        engine::Object::Destroy(moved);
+    }
 }
 
 TEST_F(ObjectTest, TransformChangesAreCounted) {
