@@ -27,7 +27,8 @@ class Text final : public ComponentOf<Text, Graphic> {
 public:
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
-    // Grows the text in its own room, for a text typed out piece by piece.
+    // These two keep the text's own room, for a label changed every few frames.
+    void AssignText(std::string_view text) { text_.assign(text.data(), text.size()); }
     void AppendText(std::string_view more) { text_.append(more); }
     // The largest size, in canvas units and in screen pixels when drawn: far above any text of
     // the game, and a bound on the glyph pictures an authored size can make us allocate.
