@@ -83,7 +83,9 @@ void BaseZombie::SetupArmor() {
     currentArmorObject_ = piece;
     armorRenderer_ = piece->GetComponent<SpriteRenderer>();
     if (armorRenderer_) {
-        for (SpriteRenderer* renderer : piece->GetComponentsInChildren<SpriteRenderer>(true)) {
+        rendererScratch_.clear();
+        piece->GetComponentsInChildren(rendererScratch_, true);
+        for (SpriteRenderer* renderer : rendererScratch_) {
             renderer->SetColor(Color::white());
         }
     }
