@@ -51,8 +51,8 @@ void SetChannel(Transform& t, TransformProperty property, float value) {
 
 }  // namespace
 
-// A clone has room for the bindings of its largest clip, so entering a state in the middle of
-// a game makes none.
+// A clone has room for its parameters and the bindings of its largest clip, so waking it or
+// entering a state in the middle of a game makes none.
 Animator::Animator(const Animator& other)
     : ComponentOf(other),
       controller_(other.controller_),
@@ -72,6 +72,7 @@ Animator::Animator(const Animator& other)
     }
     transformBindings_.reserve(transforms);
     spriteBindings_.reserve(sprites);
+    values_.reserve(controller_->parameters.size());
 }
 
 Animator::~Animator() {

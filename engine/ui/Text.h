@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Graphic.h"
@@ -26,6 +27,9 @@ class Text final : public ComponentOf<Text, Graphic> {
 public:
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
+    // These two keep the text's own room, for a label changed every few frames.
+    void AssignText(std::string_view text) { text_.assign(text.data(), text.size()); }
+    void AppendText(std::string_view more) { text_.append(more); }
     // The largest size, in canvas units and in screen pixels when drawn: far above any text of
     // the game, and a bound on the glyph pictures an authored size can make us allocate.
     static constexpr int kMaxFontSize = 1024;

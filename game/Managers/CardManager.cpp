@@ -612,12 +612,12 @@ void CardManager::StartCardCooldown(const std::string& plantId) {
             auto* card = child->gameObject()->GetComponent<SeedCard>();
             if (card != nullptr && card->GetPlantId() == plantId) {
                 card->StartCooldown();
-                Log::Info("卡片 " + plantId + " 开始冷却");
+                Log::Info("卡片 {0} 开始冷却", plantId);
                 return;
             }
         }
     }
-    Log::Warning("未在种子槽中找到ID为 " + plantId + " 的卡片，无法启动冷却");
+    Log::Warning("未在种子槽中找到ID为 {0} 的卡片，无法启动冷却", plantId);
 }
 
 // The start button goes dark with the selection, so a restarted level asks for cards again.

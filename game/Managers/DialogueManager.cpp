@@ -24,24 +24,19 @@ constexpr float kHideSeconds = 0.2f;
 const engine::Vector3 kShrunk{0.8f, 0.8f, 1.0f};
 const engine::Vector3 kFullSize{1.0f, 1.0f, 1.0f};
 
-// The text split into whole UTF-8 characters, so a Chinese character is typed as one.
-std::vector<std::string> SplitCharacters(const std::string& text) {
-    std::vector<std::string> characters;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-        size_t next = i + 1;
-        while (next < text.size() && next < i + length &&
-               (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
-            ++next;
-        }
-        characters.push_back(text.substr(i, next - i));
-        i = next;
+// Where the UTF-8 character starting at `from` ends, so a Chinese character is typed as one.
+size_t CharacterEnd(std::string_view text, size_t from) {
+    const auto lead = static_cast<unsigned char>(text[from]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    size_t next = from + 1;
+    while (next < text.size() && next < from + length &&
+           (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+        ++next;
     }
-    return characters;
+    return next;
 }
 
-char32_t CodePoint(const std::string& character) {
+char32_t CodePoint(std::string_view character) {
     const auto lead = static_cast<unsigned char>(character[0]);
     if (character.size() == 1) {
         return lead;
@@ -61,7 +56,7 @@ bool IsLetterOrDigit(char32_t c) {
            in(0xFF10, 0xFF19) || in(0xFF21, 0xFF3A) || in(0xFF41, 0xFF5A);  // full-width
 }
 
-bool IsSentenceMark(const std::string& character) {
+bool IsSentenceMark(std::string_view character) {
     for (std::string_view mark : {".", "!", "?", "，", "。", "！", "？"}) {
         if (character == mark) {
             return true;
@@ -239,17 +234,19 @@ engine::Routine DialogueManager::TypeDialogue(std::string text) {
     }
     isTyping_ = true;
     SetContinueButtonVisible(false);
-    const std::vector<std::string> characters = SplitCharacters(text);
-    for (size_t i = 0; i < characters.size(); ++i) {
-        const std::string& character = characters[i];
+    const std::string_view all = text;
+    for (size_t i = 0; i < all.size();) {
+        const size_t next = CharacterEnd(all, i);
+        const std::string_view character = all.substr(i, next - i);
+        i = next;
         if (dialogueText) {
-            dialogueText->SetText(dialogueText->text() + character);
+            dialogueText->AppendText(character);
         }
         AudioManager* audio = audioManager_.Get();
         if (audio != nullptr && IsLetterOrDigit(CodePoint(character))) {
             audio->PlaySFX(TYPING_SOUND, TYPING_VOLUME);
         }
-        const bool pause = IsSentenceMark(character) && i + 1 < characters.size();
+        const bool pause = IsSentenceMark(character) && i < all.size();
         co_await WaitForSeconds{pause ? punctuationPause : typingSpeed};
     }
     isTyping_ = false;

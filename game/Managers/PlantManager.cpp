@@ -251,11 +251,11 @@ bool PlantManager::StartPlantingProcess(const std::string& plantId) {
         shovel->CancelShovelMode();
     }
     if (!IsPlantUnlocked(plantId)) {
-        Log::Warning("植物 " + plantId + " 尚未解锁，无法种植");
+        Log::Warning("植物 {0} 尚未解锁，无法种植", plantId);
         return false;
     }
     if (!CanAffordPlant(plantId)) {
-        Log::Warning("阳光不足，无法种植 " + plantId);
+        Log::Warning("阳光不足，无法种植 {0}", plantId);
         return false;
     }
     const PlantData* record = GetPlantById(plantId);
@@ -285,7 +285,7 @@ bool PlantManager::StartPlantingProcess(const std::string& plantId) {
 
     isDragging_ = true;
     lastGridPosition_ = kNoCell;
-    Log::Info("开始拖动植物: " + record->plantName);
+    Log::Info("开始拖动植物: {0}", record->plantName);
     return true;
 }
 
@@ -349,10 +349,11 @@ void PlantManager::UpdatePreview(GridPosition cell, bool canPlace) {
 }
 
 bool PlantManager::AttemptPlacePlantOnGrid(GridPosition cell) {
-    // A copy: cancelling below forgets the selection.
-    const PlantData plant = *currentSelectedPlant_;
+    // A copy, since cancelling below forgets the selection; kept room, so it costs no strings.
+    placingPlant_ = *currentSelectedPlant_;
+    const PlantData& plant = placingPlant_;
     if (!CanAffordPlant(plant.plantId)) {
-        Log::Warning("阳光在最后一刻不足，无法种植 " + plant.plantName);
+        Log::Warning("阳光在最后一刻不足，无法种植 {0}", plant.plantName);
         CancelPlanting();
         return false;
     }

@@ -145,6 +145,7 @@ private:
 
     // A copy, so a reload of the catalogue during a drag cannot leave it dangling.
     std::optional<PlantData> currentSelectedPlant_;
+    PlantData placingPlant_;
     engine::Handle<engine::GameObject> currentDragObject_;
     engine::Handle<engine::GameObject> gridPreviewObject_;
     engine::Handle<engine::SpriteRenderer> gridPreviewRenderer_;

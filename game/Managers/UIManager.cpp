@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -60,6 +62,17 @@ void SetWidgetActive(const engine::Handle<T>& widget, bool active) {
 void SetText(const engine::Handle<engine::Text>& label, std::string text) {
     if (label) {
         label->SetText(std::move(text));
+    }
+}
+
+// Formatted on the stack into the label's own room: the wave line changes with every spawn.
+template <class... Args>
+void FormatText(const engine::Handle<engine::Text>& label, fmt::format_string<Args...> format,
+                Args&&... args) {
+    if (label) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+        label->AssignText({line.data(), line.size()});
     }
 }
 
@@ -640,8 +653,8 @@ void UIManager::DecreaseRemainingZombies(int32_t count) {
 }
 
 void UIManager::UpdateWaveInfoText() {
-    SetText(waveInfoText,
-            fmt::format("波次: {} 剩余僵尸: {}", currentWaveNumber_, currentWaveZombiesRemaining_));
+    FormatText(waveInfoText, "波次: {} 剩余僵尸: {}", currentWaveNumber_,
+               currentWaveZombiesRemaining_);
 }
 
 // Warnings.

@@ -1,5 +1,7 @@
 #include "game/Plants/PotatoMine.h"
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -81,6 +83,32 @@ void PotatoMine::StopWatch() {
     }
 }
 
+namespace {
+
+// Lists shared by every mine and made before play, so an explosion allocates nothing: each
+// mine goes off once, so lists of its own would be new every time.
+template <class T>
+std::vector<T*> kept = [] {
+    std::vector<T*> list;
+    list.reserve(64);
+    return list;
+}();
+
+template <class T>
+std::vector<T*>& Kept() {
+    kept<T>.clear();
+    return kept<T>;
+}
+
+template <class T>
+const std::vector<T*>& KeptComponentsInChildren(const engine::GameObject& object) {
+    std::vector<T*>& found = Kept<T>();
+    object.GetComponentsInChildren(found, true);
+    return found;
+}
+
+}  // namespace
+
 // Any collider on the zombie layers sets it off, living zombie or not.
 engine::Routine PotatoMine::Watch() {
     while (true) {
@@ -119,8 +147,9 @@ void PotatoMine::Explode() {
 
 // Zombies of the neighbouring rows inside the radius are hit as well.
 void PotatoMine::DamageZombiesInRange() const {
-    for (engine::Collider2D* collider :
-         Physics2D::OverlapCircleAll(transform()->position(), explosionRadius, zombieLayer)) {
+    std::vector<engine::Collider2D*>& hits = Kept<engine::Collider2D>();
+    Physics2D::OverlapCircleAll(transform()->position(), explosionRadius, hits, zombieLayer);
+    for (engine::Collider2D* collider : hits) {
         if (auto* zombie = collider->gameObject()->GetComponent<BaseZombie>()) {
             zombie->SetCharred();
             zombie->TakeDamage(explosionDamage, true);
@@ -146,18 +175,18 @@ engine::Routine PotatoMine::SelfDestruct() {
 // Hidden and inert while it waits to go: no collider, no plant base, no animation, no picture.
 // Every part of the cut-out is hidden, not only a sprite on the root.
 void PotatoMine::SwitchOffEverythingElse() {
-    for (auto* collider : gameObject()->GetComponentsInChildren<engine::Collider2D>(true)) {
+    for (auto* collider : KeptComponentsInChildren<engine::Collider2D>(*gameObject())) {
         collider->SetEnabled(false);
     }
-    for (auto* behaviour : gameObject()->GetComponentsInChildren<engine::Behaviour>(true)) {
+    for (auto* behaviour : KeptComponentsInChildren<engine::Behaviour>(*gameObject())) {
         if (behaviour != this) {
             behaviour->SetEnabled(false);
         }
     }
-    for (auto* animator : gameObject()->GetComponentsInChildren<engine::Animator>(true)) {
+    for (auto* animator : KeptComponentsInChildren<engine::Animator>(*gameObject())) {
         animator->SetEnabled(false);
     }
-    for (auto* renderer : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
+    for (auto* renderer : KeptComponentsInChildren<engine::Renderer>(*gameObject())) {
         renderer->SetEnabled(false);
     }
 }

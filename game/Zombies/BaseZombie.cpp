@@ -28,6 +28,13 @@ namespace {
 constexpr const char* kZombieLayer = "Zombie";
 constexpr const char* kPlantLayer = "Plant";
 
+// One list for every zombie, made before play: a woken zombie lists its renderers in it.
+std::vector<SpriteRenderer*> rendererScratch = [] {
+    std::vector<SpriteRenderer*> list;
+    list.reserve(64);
+    return list;
+}();
+
 // Pooled when the pool service exists, destroyed otherwise.
 void GiveBack(GameObject* object) {
     if (ObjectPoolManager* pools = ObjectPoolManager::Instance()) {
@@ -83,7 +90,9 @@ void BaseZombie::SetupArmor() {
     currentArmorObject_ = piece;
     armorRenderer_ = piece->GetComponent<SpriteRenderer>();
     if (armorRenderer_) {
-        for (SpriteRenderer* renderer : piece->GetComponentsInChildren<SpriteRenderer>(true)) {
+        rendererScratch.clear();
+        piece->GetComponentsInChildren(rendererScratch, true);
+        for (SpriteRenderer* renderer : rendererScratch) {
             renderer->SetColor(Color::white());
         }
     }
@@ -416,10 +425,11 @@ Vector3 BaseZombie::GetArmorMountPosition() const {
 }
 
 void BaseZombie::RefreshSpriteRenderers() {
-    rendererScratch_.clear();
-    gameObject()->GetComponentsInChildren(rendererScratch_);
+    rendererScratch.clear();
+    gameObject()->GetComponentsInChildren(rendererScratch);
     spriteRenderers_.clear();
-    for (SpriteRenderer* renderer : rendererScratch_) {
+    spriteRenderers_.reserve(rendererScratch.size());
+    for (SpriteRenderer* renderer : rendererScratch) {
         spriteRenderers_.emplace_back(renderer);
     }
 }

@@ -164,7 +164,6 @@ private:
     void ForgetArmor();
 
     AuthoredValues authored_;
-    std::vector<engine::SpriteRenderer*> rendererScratch_;
 };
 
 }  // namespace lawnkeep

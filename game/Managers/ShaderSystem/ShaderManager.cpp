@@ -56,6 +56,23 @@ void ShaderManager::Awake() {
             engine::Log::Error("ShaderManager: 无法找到ZombieGlowShader，发光效果将不可用");
         }
     }
+    MakeSpareGlowMaterials();
+}
+
+// Made with the level, every property in place, so the first hits of the waves find them.
+void ShaderManager::MakeSpareGlowMaterials() {
+    if (glowShader == nullptr) {
+        return;
+    }
+    for (int i = 0; i < spareGlowMaterials; ++i) {
+        auto glow = std::make_shared<Material>(glowShader);
+        glow->SetMainTexture(nullptr);
+        glow->SetFloat("_EdgeThreshold", defaultEdgeThreshold);
+        glow->SetFloat("_EdgeGlow", defaultEdgeGlow);
+        glow->SetColor("_GlowColor", kNoGlow);
+        glow->SetFloat("_GlowIntensity", 0.0f);
+        spareMaterials_.push_back(std::move(glow));
+    }
 }
 
 void ShaderManager::ApplyGlowEffect(GameObject* target, Color glowColor, float glowPower,

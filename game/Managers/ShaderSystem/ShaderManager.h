@@ -51,6 +51,8 @@ public:
     float defaultTransitionTime = 0.1f;
     float defaultEdgeThreshold = 0.5f;
     float defaultEdgeGlow = 8.0f;
+    // Glow materials made with the level: enough for the sprites of a crowd glowing at once.
+    int spareGlowMaterials = 96;
 
     void ApplyGlowEffect(engine::GameObject* target, engine::Color glowColor, float glowPower,
                          float duration);
@@ -83,6 +85,7 @@ private:
     // transitionTime < 0 is the plain form.
     void ApplyGlow(engine::GameObject* target, engine::Color glowColor, float glowPower,
                    float duration, float transitionTime);
+    void MakeSpareGlowMaterials();
     std::shared_ptr<engine::Material> MakeGlowMaterial(const engine::Material& original);
     void StepFade(MaterialEffect& effect, float deltaTime) const;
     bool Advance(MaterialEffect& effect, float deltaTime) const;

@@ -217,6 +217,25 @@ TEST_F(PotatoMineTest, TheBlastHitsEveryZombieInItsRadiusWhateverTheRow) {
     }
 }
 
+TEST_F(PotatoMineTest, TwoMinesGoingOffInOneFrameEachHitAndHideThemselvesWhole) {
+    MakeMine(0.0f, 100);
+    const Handle<GameObject> first = mineObject;
+    PotatoMine* firstMine = mine;
+    MakeMine(0.0f, 100);
+    mineObject->transform()->SetPosition(Beside(0.4f));
+    BaseZombie* between = StandingZombie(Beside(0.2f), 5000);
+    RunSeconds(0.1f);
+    ASSERT_TRUE(firstMine->IsExploded());
+    ASSERT_TRUE(mine->IsExploded());
+
+    EXPECT_EQ(5000 - 2 * 1800, between->hitPoints) << "each blast hits it once";
+    const std::vector<engine::Component*> secondParts = Parts<engine::Renderer>();
+    mineObject = first;
+    EXPECT_FALSE(AnyOn(Parts<engine::Renderer>())) << "the first";
+    EXPECT_FALSE(AnyOn(Parts<engine::Collider2D>())) << "the first";
+    EXPECT_FALSE(AnyOn(secondParts)) << "the second";
+}
+
 TEST_F(PotatoMineTest, APlantSetOnTheFreedCellKeepsItWhenTheMineGoes) {
     PlantMine();
     Collider(Beside(0.3f), "Zombie");
