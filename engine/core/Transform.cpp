@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,31 @@ float SafeDivide(float v, float by) {
     return std::fabs(by) > 1e-12f ? v / by : 0.0f;
 }
 
+bool IsPositiveZero(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(v));
+    return bits == 0;
+}
+
+bool IsNegativeZero(float v) {
+    return v == 0.0f && std::signbit(v);
+}
+
+bool IsFiniteInPlane(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 }  // namespace
+
+// Pool and lane folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and
+// most walkers are under three or four of them. On finite points their arithmetic comes to the
+// point plus zero going up, and the point itself coming down unless it holds a -0 (whose sign
+// the turn by -0 decides), so those cases skip it, to the bit.
+bool Transform::LeavesAsIs() const {
+    return IsPositiveZero(localPosition_.x) && IsPositiveZero(localPosition_.y) &&
+           IsPositiveZero(localPosition_.z) && IsPositiveZero(localRotation_) &&
+           localScale_ == Vector3::one();
+}
 
 // Hierarchy links are not copied: the copy starts unparented.
 Transform::Transform(const Transform& other)
@@ -38,6 +63,10 @@ std::unique_ptr<Component> Transform::Clone() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
+    if (LeavesAsIs() && IsFiniteInPlane(local)) {
+        const Vector3 result{local.x + 0.0f, local.y + 0.0f, local.z + 0.0f};
+        return parent_ != nullptr ? parent_->TransformPoint(result) : result;
+    }
     Vector2 scaled{local.x * localScale_.x, local.y * localScale_.y};
     Vector2 moved = Rotate(scaled, localRotation_) + Vector2(localPosition_);
     Vector3 result{moved.x, moved.y, local.z * localScale_.z + localPosition_.z};
@@ -46,6 +75,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    if (LeavesAsIs() && IsFiniteInPlane(p) && !IsNegativeZero(p.x) && !IsNegativeZero(p.y)) {
+        return p;
+    }
     Vector2 unrotated = Rotate(Vector2(p) - Vector2(localPosition_), -localRotation_);
     return {SafeDivide(unrotated.x, localScale_.x), SafeDivide(unrotated.y, localScale_.y),
             SafeDivide(p.z - localPosition_.z, localScale_.z)};

@@ -88,6 +88,7 @@ private:
     friend class GameObject;
     friend class SceneManager;
     void Detach();
+    bool LeavesAsIs() const;  // at the origin, unturned, of scale 1
     void NoteUiChange(bool changed) const {
         if (isUi_ && changed) {
             NoteUiChanged(this);
