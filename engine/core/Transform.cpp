@@ -39,16 +39,29 @@ bool IsFiniteInPlane(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
+Vector3 PlusZero(const Vector3& v) {
+    return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+}
+
 }  // namespace
 
-// Pool and lane folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and
-// most walkers are under three or four of them. On finite points their arithmetic comes to the
-// point plus zero going up, and the point itself coming down unless it holds a -0 (whose sign
-// the turn by -0 decides), so those cases skip it, to the bit.
+// Pool folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and most
+// walkers are under three or four of them. On finite points their arithmetic comes to the point
+// plus zero going up, and to the point itself coming down unless it holds a -0 (whose sign the
+// turn by -0 decides); on an angle, to the angle plus zero. Those cases skip it, to the bit.
 bool Transform::LeavesAsIs() const {
     return IsPositiveZero(localPosition_.x) && IsPositiveZero(localPosition_.y) &&
            IsPositiveZero(localPosition_.z) && IsPositiveZero(localRotation_) &&
            localScale_ == Vector3::one();
+}
+
+bool Transform::ParentsLeaveAsIs() const {
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+        if (!t->LeavesAsIs()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Hierarchy links are not copied: the copy starts unparented.
@@ -63,10 +76,6 @@ std::unique_ptr<Component> Transform::Clone() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    if (LeavesAsIs() && IsFiniteInPlane(local)) {
-        const Vector3 result{local.x + 0.0f, local.y + 0.0f, local.z + 0.0f};
-        return parent_ != nullptr ? parent_->TransformPoint(result) : result;
-    }
     Vector2 scaled{local.x * localScale_.x, local.y * localScale_.y};
     Vector2 moved = Rotate(scaled, localRotation_) + Vector2(localPosition_);
     Vector3 result{moved.x, moved.y, local.z * localScale_.z + localPosition_.z};
@@ -75,9 +84,6 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
-    if (LeavesAsIs() && IsFiniteInPlane(p) && !IsNegativeZero(p.x) && !IsNegativeZero(p.y)) {
-        return p;
-    }
     Vector2 unrotated = Rotate(Vector2(p) - Vector2(localPosition_), -localRotation_);
     return {SafeDivide(unrotated.x, localScale_.x), SafeDivide(unrotated.y, localScale_.y),
             SafeDivide(p.z - localPosition_.z, localScale_.z)};
@@ -89,15 +95,41 @@ Vector3 Transform::TransformDirection(const Vector3& local) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (parent_ == nullptr) {
+        return localPosition_;
+    }
+    if (IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
+        return PlusZero(localPosition_);
+    }
+    return parent_->TransformPoint(localPosition_);
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
+    if (parent_ == nullptr || (IsFiniteInPlane(world) && !IsNegativeZero(world.x) &&
+                               !IsNegativeZero(world.y) && ParentsLeaveAsIs())) {
+        SetLocalPosition(world);
+        return;
+    }
+    SetLocalPosition(parent_->InverseTransformPoint(world));
+}
+
+// Up and back down in one look at the parents: the point plus zero plus `delta` holds no -0.
+void Transform::Translate(const Vector3& delta) {
+    if (parent_ != nullptr && IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
+        const Vector3 moved = PlusZero(localPosition_) + delta;
+        if (IsFiniteInPlane(moved)) {
+            SetLocalPosition(moved);
+            return;
+        }
+    }
+    SetPosition(position() + delta);
 }
 
 float Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() + localRotation_ : localRotation_;
+    if (parent_ == nullptr) {
+        return localRotation_;
+    }
+    return ParentsLeaveAsIs() ? localRotation_ + 0.0f : parent_->rotation() + localRotation_;
 }
 
 void Transform::SetRotation(float degrees) {

@@ -46,21 +46,32 @@ protected:
     }
 };
 
+void ExpectSameInPlane(const Vector3& a, const Vector3& b) {
+    EXPECT_EQ(Bits(a.x), Bits(b.x));
+    EXPECT_EQ(Bits(a.y), Bits(b.y));
+}
+
 TEST_P(TransformTest, FoldersAtTheOriginMoveNothingToTheBit) {
-    Transform* shortWay = LeafUnderFolders(GetParam(), 1.0f)->parent();
-    Transform* longWay = LeafUnderFolders(GetParam(), 2.0f)->parent();
+    Transform* shortWay = LeafUnderFolders(GetParam(), 1.0f);
+    Transform* longWay = LeafUnderFolders(GetParam(), 2.0f);
     for (const Vector3& p : kPoints) {
-        const Vector3 up = shortWay->TransformPoint(p);
-        const Vector3 upReference = longWay->TransformPoint(p);
-        const Vector3 down = shortWay->InverseTransformPoint(p);
-        const Vector3 downReference = longWay->InverseTransformPoint(p);
         SCOPED_TRACE(::testing::Message() << "point (" << p.x << ", " << p.y << ", " << p.z << ")");
-        EXPECT_EQ(Bits(up.x), Bits(upReference.x));
-        EXPECT_EQ(Bits(up.y), Bits(upReference.y));
-        EXPECT_EQ(Bits(up.z), Bits(p.z + 0.0f));
-        EXPECT_EQ(Bits(down.x), Bits(downReference.x));
-        EXPECT_EQ(Bits(down.y), Bits(downReference.y));
-        EXPECT_EQ(Bits(down.z), Bits(p.z));
+        for (Transform* t : {shortWay, longWay}) {
+            t->SetLocalPosition(p);
+            t->SetLocalRotation(p.y);
+        }
+        ExpectSameInPlane(shortWay->position(), longWay->position());
+        EXPECT_EQ(Bits(shortWay->position().z), Bits(p.z + 0.0f));
+        EXPECT_EQ(Bits(shortWay->rotation()), Bits(longWay->rotation()));
+        for (Transform* t : {shortWay, longWay}) {
+            t->Translate({-0.0f, 0.5f, 0.0f});
+        }
+        ExpectSameInPlane(shortWay->localPosition(), longWay->localPosition());
+        for (Transform* t : {shortWay, longWay}) {
+            t->SetPosition(p);
+        }
+        ExpectSameInPlane(shortWay->localPosition(), longWay->localPosition());
+        EXPECT_EQ(Bits(shortWay->localPosition().z), Bits(p.z));
     }
 }
 
