@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TransformCurve {
     std::vector<FloatKey> keys;  // ascending time
 
     float Evaluate(float time) const;
+    // The same, trying first the keys around `hint` (where the last call found the time) and
+    // leaving there where this one does: a playing clip moves on by a key at most per frame.
+    float Evaluate(float time, size_t& hint) const;
 };
 
 struct SpriteKey {
@@ -36,6 +40,7 @@ struct SpriteCurve {
 
     // The key in force at the time, -1 before the first.
     int KeyIndexAt(float time) const;
+    int KeyIndexAt(float time, size_t& hint) const;  // as TransformCurve::Evaluate's hint
 };
 
 struct AnimationEvent {

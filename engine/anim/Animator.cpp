@@ -303,14 +303,26 @@ void Animator::Bind(const AnimationClip& clip) {
     };
     for (size_t i = 0; i < clip.transformCurves.size(); ++i) {
         if (Transform* target = resolve(clip.transformCurves[i].path)) {
-            transformBindings_.push_back({target, static_cast<int>(i), -1});
+            BindTransformCurve(static_cast<int>(i), target);
         }
     }
     for (size_t i = 0; i < clip.spriteCurves.size(); ++i) {
         if (Transform* target = resolve(clip.spriteCurves[i].path)) {
-            spriteBindings_.push_back({target, static_cast<int>(i), -1});
+            spriteBindings_.push_back({target, static_cast<int>(i)});
         }
     }
+}
+
+// The curves of one object stay together, in the clip's order, so a pose looks each object
+// up once; curves of different objects touch different transforms, whatever their order.
+void Animator::BindTransformCurve(int curve, Transform* target) {
+    auto last = std::find_if(transformBindings_.rbegin(), transformBindings_.rend(),
+                             [&](const Binding& b) { return b.target.Get() == target; });
+    if (last == transformBindings_.rend()) {
+        transformBindings_.push_back({target, curve});
+        return;
+    }
+    transformBindings_.insert(last.base(), {target, curve, -1, 0, true});
 }
 
 void Animator::Advance(double clipDelta) {
@@ -318,13 +330,17 @@ void Animator::Advance(double clipDelta) {
     const double to = from + clipDelta;
     lastNormalized_ = from / Length();
     stateTime_ = to;
-    const std::shared_ptr<const AnimationClip> clip = CurrentState()->clip;
-    if (!clip) {
+    const AnimationClip* clip = CurrentState()->clip.get();
+    if (clip == nullptr) {
         return;
     }
     ApplyRootMotion(*clip, from, to);
     ApplyPose(*clip, to);
-    FireEvents(*clip, from, to);
+    if (!clip->events.empty()) {
+        // Held: a handler may hand the animator another controller.
+        const std::shared_ptr<const AnimationClip> held = CurrentState()->clip;
+        FireEvents(*held, from, to);
+    }
 }
 
 void Animator::ApplyRootMotion(const AnimationClip& clip, double from, double to) {
@@ -353,15 +369,19 @@ void Animator::ApplyPose(const AnimationClip& clip, double clipTime) {
         t = std::min(clipTime, length);
     }
     const float local = static_cast<float>(t);
-    for (const Binding& b : transformBindings_) {
-        if (Transform* target = b.target.Get()) {
+    Transform* target = nullptr;
+    for (Binding& b : transformBindings_) {
+        if (!b.sharesTarget) {
+            target = b.target.Get();
+        }
+        if (target != nullptr) {
             const TransformCurve& curve = clip.transformCurves[static_cast<size_t>(b.curve)];
-            SetChannel(*target, curve.property, curve.Evaluate(local));
+            SetChannel(*target, curve.property, curve.Evaluate(local, b.keyHint));
         }
     }
     for (Binding& b : spriteBindings_) {
         const SpriteCurve& curve = clip.spriteCurves[static_cast<size_t>(b.curve)];
-        const int key = curve.KeyIndexAt(local);
+        const int key = curve.KeyIndexAt(local, b.keyHint);
         Transform* target = b.target.Get();
         if (key != b.shownKey && key >= 0 && target != nullptr) {
             b.shownKey = key;

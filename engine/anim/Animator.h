@@ -77,7 +77,9 @@ private:
     struct Binding {
         Handle<Transform> target;
         int curve = 0;
-        int shownKey = -1;  // sprite curves: the key on screen
+        int shownKey = -1;          // sprite curves: the key on screen
+        size_t keyHint = 0;         // where the curve's key search starts
+        bool sharesTarget = false;  // drives the object of the binding before it
     };
 
     const AnimatorState* CurrentState() const;
@@ -88,6 +90,7 @@ private:
     void Take(const AnimatorStateTransition& transition);
     void EnterState(int state, double clipTime);
     void Bind(const AnimationClip& clip);
+    void BindTransformCurve(int curve, Transform* target);
     void Advance(double clipDelta);
     void ApplyRootMotion(const AnimationClip& clip, double from, double to);
     void ApplyPose(const AnimationClip& clip, double clipTime);

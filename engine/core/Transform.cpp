@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,44 @@ float SafeDivide(float v, float by) {
     return std::fabs(by) > 1e-12f ? v / by : 0.0f;
 }
 
+bool IsPositiveZero(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(v));
+    return bits == 0;
+}
+
+bool IsNegativeZero(float v) {
+    return v == 0.0f && std::signbit(v);
+}
+
+bool IsFiniteInPlane(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+Vector3 PlusZero(const Vector3& v) {
+    return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+}
+
 }  // namespace
+
+// Pool folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and most
+// walkers are under three or four of them. On finite points their arithmetic comes to the point
+// plus zero going up, and to the point itself coming down unless it holds a -0 (whose sign the
+// turn by -0 decides); on an angle, to the angle plus zero. Those cases skip it, to the bit.
+bool Transform::LeavesAsIs() const {
+    return IsPositiveZero(localPosition_.x) && IsPositiveZero(localPosition_.y) &&
+           IsPositiveZero(localPosition_.z) && IsPositiveZero(localRotation_) &&
+           localScale_ == Vector3::one();
+}
+
+bool Transform::ParentsLeaveAsIs() const {
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
+        if (!t->LeavesAsIs()) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Hierarchy links are not copied: the copy starts unparented.
 Transform::Transform(const Transform& other)
@@ -57,15 +95,41 @@ Vector3 Transform::TransformDirection(const Vector3& local) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (parent_ == nullptr) {
+        return localPosition_;
+    }
+    if (IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
+        return PlusZero(localPosition_);
+    }
+    return parent_->TransformPoint(localPosition_);
 }
 
 void Transform::SetPosition(const Vector3& world) {
-    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
+    if (parent_ == nullptr || (IsFiniteInPlane(world) && !IsNegativeZero(world.x) &&
+                               !IsNegativeZero(world.y) && ParentsLeaveAsIs())) {
+        SetLocalPosition(world);
+        return;
+    }
+    SetLocalPosition(parent_->InverseTransformPoint(world));
+}
+
+// Up and back down in one look at the parents: the point plus zero plus `delta` holds no -0.
+void Transform::Translate(const Vector3& delta) {
+    if (parent_ != nullptr && IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
+        const Vector3 moved = PlusZero(localPosition_) + delta;
+        if (IsFiniteInPlane(moved)) {
+            SetLocalPosition(moved);
+            return;
+        }
+    }
+    SetPosition(position() + delta);
 }
 
 float Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() + localRotation_ : localRotation_;
+    if (parent_ == nullptr) {
+        return localRotation_;
+    }
+    return ParentsLeaveAsIs() ? localRotation_ + 0.0f : parent_->rotation() + localRotation_;
 }
 
 void Transform::SetRotation(float degrees) {

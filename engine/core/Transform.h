@@ -42,7 +42,7 @@ public:
     // Product of the scales up the hierarchy.
     Vector3 lossyScale() const;
 
-    void Translate(const Vector3& delta) { SetPosition(position() + delta); }
+    void Translate(const Vector3& delta);
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;  // rotation only
@@ -88,6 +88,8 @@ private:
     friend class GameObject;
     friend class SceneManager;
     void Detach();
+    bool LeavesAsIs() const;  // at the origin, unturned, of scale 1
+    bool ParentsLeaveAsIs() const;
     void NoteUiChange(bool changed) const {
         if (isUi_ && changed) {
             NoteUiChanged(this);

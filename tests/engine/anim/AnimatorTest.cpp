@@ -320,6 +320,30 @@ TEST_F(AnimatorTest, ClipPosesChildTransformsBetweenKeys) {
     EXPECT_NEAR(arm->transform()->localRotation(), 15.0f, 1e-4f);
 }
 
+// Curves of one object keyed apart in the clip: the later still wins, and a destroyed child
+// leaves the others posed.
+TEST_F(AnimatorTest, CurvesOfOneChildApplyInTheClipsOrderAndOutliveAnother) {
+    object = GameObject::Create("zombie");
+    GameObject* body = GameObject::Create("Body", object->transform());
+    GameObject* arm = GameObject::Create("Arm", body->transform());
+    auto* animator = object->AddComponent<Animator>();
+    animator->SetController(ControllerFromJson(R"({"states": [{"name": "Walk", "clip": {
+      "length": 1, "curves": [
+        {"path": "Body", "property": "localRotation", "keys": [[0, 10]]},
+        {"path": "Body/Arm", "property": "localRotation", "keys": [[0, 0], [1, 40]]},
+        {"path": "Body", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]},
+        {"path": "Body", "property": "localRotation", "keys": [[0, 20]]}]}}]})"));
+    animator->Step(0.5f);
+    EXPECT_FLOAT_EQ(body->transform()->localRotation(), 20.0f);
+    EXPECT_NEAR(arm->transform()->localRotation(), 20.0f, 1e-4f);
+    engine::Object::Destroy(arm);
+    animator->Step(0.25f);
+    EXPECT_NEAR(body->transform()->localPosition().x, 1.5f, 1e-4f);
+    engine::Object::Destroy(body);
+    animator->Step(0.25f);  // nothing left to pose
+    EXPECT_TRUE(animator->IsInState("Walk"));
+}
+
 TEST_F(AnimatorTest, SpriteKeysReachTheSetterOncePerFrameChange) {
     std::vector<std::pair<std::string, std::string>> shown;
     engine::AnimationSpriteSetter::Install([&](GameObject& target, const std::string& sprite) {
