@@ -70,7 +70,7 @@ void Collect(const AabbTree& tree, const std::vector<Proxy>& proxies, const Aabb
              const Test& test, std::vector<ProxyHit>& hits) {
     tree.Query(area, [&](int index) {
         const Proxy& proxy = proxies[static_cast<size_t>(index)];
-        if (test(proxy.shape)) {
+        if (test(proxy)) {
             hits.push_back({proxy.id, index});
         }
     });
@@ -188,7 +188,7 @@ void BroadPhase::RefileChangedLayers() {
 void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
                          std::vector<ProxyHit>& hits) const {
     const Aabb area = shape.Bounds().Expanded(kTolerance);
-    const auto overlaps = [&shape](const ColliderShape& other) { return shape.Overlaps(other); };
+    const auto overlaps = [&shape](const Proxy& other) { return shape.Overlaps(other.shape); };
     ForEachTree(TreesOn(mask), [&](int tree) {
         Collect(trees_[static_cast<size_t>(tree)], proxies_, area, overlaps, hits);
     });
@@ -198,19 +198,17 @@ void BroadPhase::OverlapFiltered(const ColliderShape& shape, LayerMask mask,
                                  const std::function<bool(int64_t id)>& keep,
                                  std::vector<ProxyHit>& hits) const {
     const Aabb area = shape.Bounds().Expanded(kTolerance);
+    const auto overlaps = [&](const Proxy& other) {
+        return (!keep || keep(other.id)) && shape.Overlaps(other.shape);
+    };
     ForEachTree(TreesOn(mask), [&](int tree) {
-        trees_[static_cast<size_t>(tree)].Query(area, [&](int index) {
-            const Proxy& proxy = proxies_[static_cast<size_t>(index)];
-            if ((!keep || keep(proxy.id)) && shape.Overlaps(proxy.shape)) {
-                hits.push_back({proxy.id, index});
-            }
-        });
+        Collect(trees_[static_cast<size_t>(tree)], proxies_, area, overlaps, hits);
     });
 }
 
 void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {
     const Aabb area = Aabb{point, point}.Expanded(kTolerance);
-    const auto holds = [point](const ColliderShape& shape) { return shape.Contains(point); };
+    const auto holds = [point](const Proxy& proxy) { return proxy.shape.Contains(point); };
     ForEachTree(TreesOn(mask), [&](int tree) {
         Collect(trees_[static_cast<size_t>(tree)], proxies_, area, holds, hits);
     });
