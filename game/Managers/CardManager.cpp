@@ -313,7 +313,6 @@ void CardManager::InitializeCardSlots() {
 }
 
 void CardManager::ShowCardSelection() {
-    choiceFinished_ = false;
     if (!cardSelectionPanel) {
         Log::Error("无法显示卡片选择面板：cardSelectionPanel未设置");
         return;
@@ -491,7 +490,9 @@ engine::Routine CardManager::SelectCardsWithDelay(std::vector<engine::Handle<See
 }
 
 void CardManager::OnStartGameButtonClicked() {
-    if (choiceFinished_) {
+    // A tap that meets the button again as the panel slides away must not start the level a
+    // second time: the first start already put the bank in play.
+    if (isGameMode_) {
         return;
     }
     if (selectedCards_.empty()) {
@@ -518,7 +519,6 @@ void CardManager::OnStartGameButtonClicked() {
         }
         return;
     }
-    choiceFinished_ = true;
     ui->OnFinishChoosingPlantsButtonClicked();
     StartCoroutine(DropInitialSunlight());
     StartCoroutine(StartLevelAfterUITransition());

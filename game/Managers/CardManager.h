@@ -107,9 +107,6 @@ private:
 
     engine::Vector2 originalPosition_;
     bool isAnimating_ = false;
-    // Set by the accepted start; a tap that meets the button again as the panel slides away
-    // must not start the level a second time.
-    bool choiceFinished_ = false;
     std::vector<engine::Handle<SeedCard>> generatedCards_;
     std::vector<engine::Handle<SeedCard>> selectedCards_;
     bool isGameMode_ = false;
