@@ -66,6 +66,8 @@ std::vector<Collider2D*> SpreadColliders(int count, std::mt19937& random) {
 class BareTree {
 public:
     explicit BareTree(const std::vector<ColliderShape>& shapes) : shapes_(shapes) {
+        // A query finds each shape once at most: its list grows here, not in a batch.
+        hits_.reserve(shapes_.size());
         for (size_t i = 0; i < shapes_.size(); ++i) {
             bounds_.push_back(shapes_[i].Bounds());
             nodes_.push_back(tree_.CreateProxy(ToB2(bounds_[i]),

@@ -20,6 +20,12 @@ constexpr float kFractionSlack = 1e-4f;
 int AabbTree::Allocate() {
     if (free_ < 0) {
         nodes_.emplace_back();
+        // The searches' copy never holds more nodes than the tree: it grows with the tree, as
+        // a leaf is added, and never in a search.
+        if (wide_.capacity() < nodes_.capacity()) {
+            wide_.reserve(nodes_.capacity());
+            wideSlots_.reserve(nodes_.capacity());
+        }
         return static_cast<int>(nodes_.size()) - 1;
     }
     const int node = free_;
@@ -46,7 +52,7 @@ void AabbTree::Clear() {
 const std::vector<AabbTree::Wide>& AabbTree::Widened() const {
     if (wideStale_) {
         wide_.clear();
-        wideSlots_.resize(nodes_.size());
+        wideSlots_.assign(nodes_.size(), -1);
         if (root_ >= 0) {
             Widen(root_);
         }
@@ -103,6 +109,8 @@ int AabbTree::Widen(int node) const {
                 at * static_cast<int>(kWidth) + static_cast<int>(k);
         } else {
             SetLane(out, k, child.box);
+            wideSlots_[static_cast<size_t>(children[k])] =
+                at * static_cast<int>(kWidth) + static_cast<int>(k);
             const int below = Widen(children[k]);
             wide_[static_cast<size_t>(at)].child[k] = below;
         }
@@ -117,6 +125,54 @@ void AabbTree::Tighten(int leaf, const Aabb& tight) {
         const auto slot = static_cast<size_t>(wideSlots_[static_cast<size_t>(leaf)]);
         SetLane(wide_[slot / kWidth], slot % kWidth, tight);
     }
+}
+
+void AabbTree::WriteLane(int node, const Aabb& box) {
+    if (wideStale_) {
+        return;
+    }
+    const int slot = wideSlots_[static_cast<size_t>(node)];
+    if (slot >= 0) {
+        const auto at = static_cast<size_t>(slot);
+        SetLane(wide_[at / kWidth], at % kWidth, box);
+    }
+}
+
+int AabbTree::Move(int leaf, const Aabb& box) {
+    LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
+    if (!StaysBeside(leaf, box)) {
+        const int item = At(leaf).child2;
+        Remove(leaf);
+        return Insert(box, item);
+    }
+    At(leaf).box = box;
+    At(leaf).tight = box;
+    WriteLane(leaf, box);
+    // Every box above is the union of its children's: once one comes out as it was, so do the
+    // rest.
+    for (int node = At(leaf).parent; node >= 0; node = At(node).parent) {
+        Node& current = At(node);
+        const Aabb joined = At(current.child1).box.Union(At(current.child2).box);
+        if (joined == current.box) {
+            break;
+        }
+        current.box = joined;
+        WriteLane(node, joined);
+    }
+    return leaf;
+}
+
+// Beside its sibling while the box that holds both is no larger, by perimeter, than the two
+// apart: they touch or nearly do, so the pair's box stays about as tight as a new place would
+// make it.
+bool AabbTree::StaysBeside(int leaf, const Aabb& box) const {
+    const int parent = At(leaf).parent;
+    if (parent < 0) {
+        return true;
+    }
+    const Node& pair = At(parent);
+    const Aabb& sibling = At(pair.child1 == leaf ? pair.child2 : pair.child1).box;
+    return Perimeter(box.Union(sibling)) <= Perimeter(box) + Perimeter(sibling);
 }
 
 int AabbTree::Insert(const Aabb& box, int item) {

@@ -93,6 +93,8 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
     int index = static_cast<int>(proxies_.size());
     if (freeProxies_.empty()) {
         proxies_.emplace_back();
+        // Removing a proxy, in the middle of a frame, must not allocate.
+        freeProxies_.reserve(proxies_.capacity());
     } else {
         index = freeProxies_.back();
         freeProxies_.pop_back();
@@ -137,12 +139,12 @@ void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacemen
                           ? proxy.treeBox == proxy.bounds
                           : Contains(proxy.treeBox, proxy.bounds) &&
                                 Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
-    if (fits) {
-        trees_[static_cast<size_t>(proxy.tree)].Tighten(proxy.node, proxy.bounds);
-    } else {
-        trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
-        Insert(index, displacement);
+    AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
+    if (!fits) {
+        proxy.treeBox = Fitted(proxy.bounds, displacement);
+        proxy.node = tree.Move(proxy.node, proxy.treeBox);
     }
+    tree.Tighten(proxy.node, proxy.bounds);
 }
 
 void BroadPhase::Remove(int index) {

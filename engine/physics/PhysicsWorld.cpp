@@ -44,6 +44,8 @@ void PhysicsWorld::Add(Collider2D* collider) {
     collider->worldIndex_ = static_cast<int>(colliders_.size());
     ++collider->entries_;
     colliders_.push_back(collider);
+    // A query finds each collider once at most, so its list never grows in the frame.
+    hits_.reserve(colliders_.capacity());
     worldBoundsStale_ = true;
 }
 
