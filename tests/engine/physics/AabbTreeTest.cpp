@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
+
+#include "tests/engine/physics/HeapCount.h"
 
 // The tree must find exactly the boxes a plain list finds, through any run of inserts, removals
 // and tightened boxes, and stay shallow while it does.
@@ -40,6 +43,20 @@ protected:
         Entry& entry = entries_[static_cast<size_t>(item)];
         tree_.Remove(entry.leaf);
         entry.live = false;
+    }
+
+    // Where a mover stands now: searches meet its tight box; the tree is given a roomy one
+    // only once the tight box leaves the last.
+    void MoveTo(int item, const Aabb& tight, float room) {
+        Entry& entry = entries_[static_cast<size_t>(item)];
+        const bool inside =
+            entry.box.lower.x <= tight.lower.x && entry.box.lower.y <= tight.lower.y &&
+            tight.upper.x <= entry.box.upper.x && tight.upper.y <= entry.box.upper.y;
+        if (!inside) {
+            entry.box = tight.Expanded(room);
+            entry.leaf = tree_.Move(entry.leaf, entry.box);
+        }
+        Tighten(item, tight);
     }
 
     void Tighten(int item, const Aabb& tight) {
@@ -157,6 +174,116 @@ TEST_F(AabbTreeTest, FindsWhatAListFindsThroughInsertsRemovalsAndTightening) {
         // A balanced tree: a small multiple of the logarithm of its leaves.
         ASSERT_LE(tree_.height(), 2.0 * std::log2(static_cast<double>(live) + 1.0) + 2.0);
     }
+}
+
+// Crowds as a lawn has them, each box stepping a little every frame: the leaves keep their
+// places or move to new ones, and every search must still find exactly what the list finds.
+struct DriftCase {
+    const char* name;
+    // The step of box i at frame f.
+    std::function<Vector2(int i, int frame)> step;
+};
+
+TEST_F(AabbTreeTest, FindsWhatAListFindsWhileBoxesDriftSlowly) {
+    constexpr float kWalk = 0.005f;
+    const std::vector<DriftCase> cases = {
+        {"a crowd walking left together",
+         [](int, int) {
+             return Vector2{-kWalk, 0.0f};
+         }},
+        {"walkers among standers",
+         [](int i, int) {
+             return i % 3 == 0 ? Vector2{} : Vector2{-kWalk, 0.0f};
+         }},
+        {"walkers passing each other",
+         [](int i, int) {
+             return Vector2{i % 2 == 0 ? -kWalk : kWalk, 0.0f};
+         }},
+        {"walkers that stop and go on",
+         [](int i, int frame) {
+             return (frame / 40 + i) % 2 == 0 ? Vector2{-3.0f * kWalk, 0.0f} : Vector2{};
+         }},
+        {"drifting every way",
+         [](int i, int frame) {
+             const float turn = 0.05f * static_cast<float>(frame + 17 * i);
+             return Vector2{std::cos(turn), std::sin(turn)} * (4.0f * kWalk);
+         }},
+        {"some jumping far now and then",
+         [](int i, int frame) {
+             return (frame + i) % 97 == 0 ? Vector2{i % 2 == 0 ? 6.0f : -6.0f, 0.0f}
+                                          : Vector2{-kWalk, 0.0f};
+         }},
+    };
+    for (const DriftCase& drift : cases) {
+        SCOPED_TRACE(drift.name);
+        tree_.Clear();
+        entries_.clear();
+        std::mt19937 random(9);
+        std::uniform_real_distribution<float> x(0.0f, 9.0f);
+        std::uniform_int_distribution<int> row(0, 4);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Vector2> at;
+        constexpr int kBoxes = 150;
+        const Vector2 half{0.25f, 0.45f};
+        for (int i = 0; i < kBoxes; ++i) {
+            at.push_back({x(random), 0.5f + static_cast<float>(row(random))});
+            Add(i, BoxAround(at.back(), half));
+        }
+        for (int frame = 0; frame < 400; ++frame) {
+            for (int i = 0; i < kBoxes; ++i) {
+                at[static_cast<size_t>(i)] += drift.step(i, frame);
+                MoveTo(i, BoxAround(at[static_cast<size_t>(i)], half), 0.05f);
+            }
+            if (frame % 10 != 0) {
+                continue;
+            }
+            for (int q = 0; q < 20; ++q) {
+                const Aabb area = BoxAround({x(random) - 2.0f, 5.0f * unit(random)},
+                                            {0.3f * unit(random), 0.3f * unit(random)});
+                ASSERT_EQ(Found(area), Expected(area)) << "frame " << frame << ", query " << q;
+            }
+        }
+        ExpectRayOffersWhatItCrosses({-4, 2.5f}, {12, 2.5f});
+        ExpectRayOffersWhatItCrosses({-4, 0.2f}, {10, 4.8f});
+    }
+}
+
+// Once the leaves are in, moving them (in place or to new places), taking some out and putting
+// them back, and searching, all reuse the room the tree already has: a step allocates nothing.
+TEST_F(AabbTreeTest, StepsAllocateNothingOnceTheLeavesAreIn) {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> x(0.0f, 9.0f);
+    std::uniform_real_distribution<float> y(0.0f, 5.0f);
+    constexpr int kBoxes = 300;
+    const Vector2 half{0.25f, 0.45f};
+    std::vector<Vector2> at;
+    for (int i = 0; i < kBoxes; ++i) {
+        at.push_back({x(random), y(random)});
+        Add(i, BoxAround(at.back(), half));
+    }
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    int64_t found = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int i = 0; i < kBoxes; ++i) {
+            Vector2& position = at[static_cast<size_t>(i)];
+            position.x += (i + frame) % 50 == 0 ? 4.0f : -0.02f;
+            MoveTo(i, BoxAround(position, half), 0.05f);
+        }
+        for (int i = frame % 7; i < kBoxes; i += 7) {
+            Drop(i);
+            Add(i, BoxAround({x(random), y(random)}, half));
+        }
+        for (int q = 0; q < 20; ++q) {
+            tree_.Query(BoxAround({x(random), y(random)}, {0.5f, 0.5f}), [&](int) { ++found; });
+            tree_.RayCast({-1, y(random)}, {10, y(random)}, 1.0f, [&](int) {
+                ++found;
+                return -1.0f;
+            });
+        }
+    }
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(AabbTreeTest, ClearForgetsEveryLeaf) {
