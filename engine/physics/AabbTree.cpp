@@ -140,7 +140,7 @@ void AabbTree::WriteLane(int node, const Aabb& box) {
 
 int AabbTree::Move(int leaf, const Aabb& box) {
     LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
-    if (!StaysBeside(leaf, box)) {
+    if (!FitsInPlace(leaf, box)) {
         const int item = At(leaf).child2;
         Remove(leaf);
         return Insert(box, item);
@@ -148,8 +148,6 @@ int AabbTree::Move(int leaf, const Aabb& box) {
     At(leaf).box = box;
     At(leaf).tight = box;
     WriteLane(leaf, box);
-    // Every box above is the union of its children's: once one comes out as it was, so do the
-    // rest.
     for (int node = At(leaf).parent; node >= 0; node = At(node).parent) {
         Node& current = At(node);
         const Aabb joined = At(current.child1).box.Union(At(current.child2).box);
@@ -162,17 +160,26 @@ int AabbTree::Move(int leaf, const Aabb& box) {
     return leaf;
 }
 
-// Beside its sibling while the box that holds both is no larger, by perimeter, than the two
-// apart: they touch or nearly do, so the pair's box stays about as tight as a new place would
-// make it.
-bool AabbTree::StaysBeside(int leaf, const Aabb& box) const {
-    const int parent = At(leaf).parent;
-    if (parent < 0) {
-        return true;
+// In place while no box above the leaf grows by it, measured by perimeter as the insertion
+// measures its cost: the tree never gets looser than its insertions made it, however long a
+// crowd walks. Every box above is the union of its children's, so once one comes out as it
+// was, so do the rest.
+bool AabbTree::FitsInPlace(int leaf, const Aabb& box) const {
+    Aabb moved = box;
+    int child = leaf;
+    for (int node = At(leaf).parent; node >= 0; child = node, node = At(node).parent) {
+        const Node& current = At(node);
+        const Aabb& sibling = At(current.child1 == child ? current.child2 : current.child1).box;
+        const Aabb joined = moved.Union(sibling);
+        if (joined == current.box) {
+            return true;
+        }
+        if (Perimeter(joined) > Perimeter(current.box)) {
+            return false;
+        }
+        moved = joined;
     }
-    const Node& pair = At(parent);
-    const Aabb& sibling = At(pair.child1 == leaf ? pair.child2 : pair.child1).box;
-    return Perimeter(box.Union(sibling)) <= Perimeter(box) + Perimeter(sibling);
+    return true;
 }
 
 int AabbTree::Insert(const Aabb& box, int item) {

@@ -22,10 +22,9 @@ class AabbTree {
 public:
     // Returns the leaf that holds the item, for Move, Remove and Tighten.
     int Insert(const Aabb& box, int item);
-    // Gives the leaf a new box. While the box still lies beside the leaf's sibling the leaf
-    // keeps its place and the boxes above it are refitted, in the searches' copy too: a crowd
-    // walking together keeps its tree. One that left its sibling is inserted anew. Returns the
-    // leaf that holds the item now.
+    // Gives the leaf a new box. While no box above it would grow, the leaf keeps its place and
+    // the boxes above are refitted, in the searches' copy too, which then needs no new layout;
+    // otherwise it is inserted anew. Returns the leaf that holds the item now.
     int Move(int leaf, const Aabb& box);
     // What searches test the leaf by from now on, a box inside the one it was inserted with:
     // a mover keeps its roomy place in the tree while searches meet only its shape's bounds.
@@ -99,7 +98,7 @@ private:
     int Allocate();
     void Free(int node);
     int PickSibling(const Aabb& box) const;
-    bool StaysBeside(int leaf, const Aabb& box) const;
+    bool FitsInPlace(int leaf, const Aabb& box) const;
     // Walks up from the node, rebalancing and refitting every ancestor.
     void Refit(int node);
     int Balance(int node);

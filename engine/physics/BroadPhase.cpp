@@ -120,8 +120,13 @@ void BroadPhase::Insert(int index, Vector2 displacement) {
 }
 
 void BroadPhase::Fill(int tree) {
-    if (treeSizes_[static_cast<size_t>(tree)]++ == 0 && tree < LayerMask::kLayerCount) {
+    const int size = ++treeSizes_[static_cast<size_t>(tree)];
+    if (size == 1 && tree < LayerMask::kLayerCount) {
         occupied_ |= 1u << tree;
+    }
+    std::vector<int>& waiting = waiting_[static_cast<size_t>(tree)];
+    if (waiting.capacity() < static_cast<size_t>(size)) {
+        waiting.reserve(2 * static_cast<size_t>(size));
     }
 }
 
@@ -131,24 +136,69 @@ void BroadPhase::Empty(int tree) {
     }
 }
 
+bool BroadPhase::Fits(const Proxy& proxy, Vector2 displacement) {
+    return displacement == Vector2::zero()
+               ? proxy.treeBox == proxy.bounds
+               : Contains(proxy.treeBox, proxy.bounds) &&
+                     Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
+}
+
+// A proxy waiting for a new box keeps its old one in the tree, which may no longer hold its
+// bounds: the searches meet it by them only once it is refitted.
 void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.shape = shape;
     proxy.bounds = shape.Bounds();
-    const bool fits = displacement == Vector2::zero()
-                          ? proxy.treeBox == proxy.bounds
-                          : Contains(proxy.treeBox, proxy.bounds) &&
-                                Contains(Loosest(proxy.bounds, displacement), proxy.treeBox);
-    AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
-    if (!fits) {
-        proxy.treeBox = Fitted(proxy.bounds, displacement);
-        proxy.node = tree.Move(proxy.node, proxy.treeBox);
+    proxy.step = displacement;
+    if (proxy.waiting >= 0) {
+        return;
     }
-    tree.Tighten(proxy.node, proxy.bounds);
+    if (Fits(proxy, displacement)) {
+        trees_[static_cast<size_t>(proxy.tree)].Tighten(proxy.node, proxy.bounds);
+    } else {
+        Await(index);
+    }
+}
+
+void BroadPhase::Await(int index) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    std::vector<int>& waiting = waiting_[static_cast<size_t>(proxy.tree)];
+    proxy.waiting = static_cast<int>(waiting.size());
+    waiting.push_back(index);
+    waitingTrees_ |= 1u << proxy.tree;
+}
+
+void BroadPhase::StopAwaiting(Proxy& proxy) {
+    std::vector<int>& waiting = waiting_[static_cast<size_t>(proxy.tree)];
+    const int last = waiting.back();
+    waiting[static_cast<size_t>(proxy.waiting)] = last;
+    proxies_[static_cast<size_t>(last)].waiting = proxy.waiting;
+    waiting.pop_back();
+    proxy.waiting = -1;
+}
+
+void BroadPhase::Settle(uint32_t trees) {
+    ForEachTree(trees & waitingTrees_, [&](int tree) {
+        AabbTree& boxes = trees_[static_cast<size_t>(tree)];
+        for (const int index : waiting_[static_cast<size_t>(tree)]) {
+            Proxy& proxy = proxies_[static_cast<size_t>(index)];
+            proxy.waiting = -1;
+            if (!Fits(proxy, proxy.step)) {
+                proxy.treeBox = Fitted(proxy.bounds, proxy.step);
+                proxy.node = boxes.Move(proxy.node, proxy.treeBox);
+            }
+            boxes.Tighten(proxy.node, proxy.bounds);
+        }
+        waiting_[static_cast<size_t>(tree)].clear();
+        waitingTrees_ &= ~(1u << tree);
+    });
 }
 
 void BroadPhase::Remove(int index) {
     Proxy& proxy = proxies_[Checked(index)];
+    if (proxy.waiting >= 0) {
+        StopAwaiting(proxy);
+    }
     trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
     Empty(proxy.tree);
     proxy = Proxy{};
@@ -162,11 +212,16 @@ void BroadPhase::Clear() {
     proxies_.clear();
     freeProxies_.clear();
     treeSizes_.fill(0);
+    for (std::vector<int>& waiting : waiting_) {
+        waiting.clear();
+    }
+    waitingTrees_ = 0;
     occupied_ = 0;
     seenLayerChanges_ = GameObject::LayerChangeCount();
 }
 
-// The tree box moves as it is: only the layer changed.
+// The tree box moves as it is: only the layer changed. One waiting for a new box gets it in
+// the new tree.
 void BroadPhase::RefileChangedLayers() {
     if (seenLayerChanges_ == GameObject::LayerChangeCount()) {
         return;
@@ -177,18 +232,26 @@ void BroadPhase::RefileChangedLayers() {
         if (proxy.collider == nullptr || TreeOf(proxy.object->layer()) == proxy.tree) {
             continue;
         }
+        const bool waited = proxy.waiting >= 0;
+        if (waited) {
+            StopAwaiting(proxy);
+        }
         trees_[static_cast<size_t>(proxy.tree)].Remove(proxy.node);
         Empty(proxy.tree);
         proxy.tree = TreeOf(proxy.object->layer());
         Fill(proxy.tree);
+        if (waited) {
+            Insert(static_cast<int>(index), proxy.step);
+            continue;
+        }
         AabbTree& tree = trees_[static_cast<size_t>(proxy.tree)];
         proxy.node = tree.Insert(proxy.treeBox, static_cast<int>(index));
         tree.Tighten(proxy.node, proxy.bounds);
     }
 }
 
-void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
-                         std::vector<ProxyHit>& hits) const {
+void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) {
+    Settle(TreesOn(mask));
     const Aabb area = shape.Bounds().Expanded(kTolerance);
     const auto overlaps = [&shape](const Proxy& other) { return shape.Overlaps(other.shape); };
     ForEachTree(TreesOn(mask), [&](int tree) {
@@ -198,7 +261,8 @@ void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask,
 
 void BroadPhase::OverlapFiltered(const ColliderShape& shape, LayerMask mask,
                                  const std::function<bool(int64_t id)>& keep,
-                                 std::vector<ProxyHit>& hits) const {
+                                 std::vector<ProxyHit>& hits) {
+    Settle(TreesOn(mask));
     const Aabb area = shape.Bounds().Expanded(kTolerance);
     const auto overlaps = [&](const Proxy& other) {
         return (!keep || keep(other.id)) && shape.Overlaps(other.shape);
@@ -208,7 +272,8 @@ void BroadPhase::OverlapFiltered(const ColliderShape& shape, LayerMask mask,
     });
 }
 
-void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const {
+void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) {
+    Settle(TreesOn(mask));
     const Aabb area = Aabb{point, point}.Expanded(kTolerance);
     const auto holds = [point](const Proxy& proxy) { return proxy.shape.Contains(point); };
     ForEachTree(TreesOn(mask), [&](int tree) {
@@ -219,7 +284,8 @@ void BroadPhase::Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>
 // The trees are searched one after the other; a hit found in one shortens the search of the
 // next.
 void BroadPhase::RayCast(Vector2 from, Vector2 to, LayerMask mask,
-                         const std::function<float(const Proxy& proxy)>& visit) const {
+                         const std::function<float(const Proxy& proxy)>& visit) {
+    Settle(TreesOn(mask));
     float searched = 1.0f;
     ForEachTree(TreesOn(mask), [&](int tree) {
         if (searched > 0.0f) {

@@ -23,9 +23,11 @@ struct Proxy {
     int64_t id = 0;  // the collider's creation id: the order of results
     Collider2D* collider = nullptr;
     const GameObject* object = nullptr;
-    Aabb treeBox;   // its place in the tree: the bounds with room for a mover
-    int tree = 0;   // the layer whose tree holds it
-    int node = -1;  // in that tree
+    Aabb treeBox;      // its place in the tree: the bounds with room for a mover
+    int tree = 0;      // the layer whose tree holds it
+    int node = -1;     // in that tree
+    Vector2 step;      // its last move, which a new tree box stretches along
+    int waiting = -1;  // its place in its tree's list of proxies awaiting a new box, or -1
 };
 
 // A proxy that a query found, with its creation id to sort by.
@@ -40,7 +42,10 @@ struct ProxyHit {
 // colliders near it on its layers and not at all of them: a bullet looking for zombies never
 // walks the bullets around it. A collider that moves gets a little room and a stretch along its
 // move, so it keeps its place in the tree for a few steps; a box that grew too loose for its
-// shape is refitted. One that turns, resizes or scales in place is refitted tight.
+// shape is refitted. One that turns, resizes or scales in place is refitted tight. Refits wait
+// for the next query that walks the tree: a tree nobody searches (the bullets', while nothing
+// looks for bullets) is never refitted, and a walker refitted once however often it left its
+// box meanwhile.
 class BroadPhase {
 public:
     BroadPhase();
@@ -63,20 +68,20 @@ public:
     // Whether any proxy is on a layer of the mask.
     bool Holds(LayerMask mask) const { return TreesOn(mask) != 0; }
 
+    // The queries first refit what waits in the trees they walk.
     // Appends, in no particular order, every proxy on the mask whose shape overlaps `shape`.
-    void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) const;
+    void Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits);
     // As Overlap, and `keep` is asked about each proxy in reach by id before its shape is tested
     // (all are kept without it): a filter that refuses most spares their exact tests.
     void OverlapFiltered(const ColliderShape& shape, LayerMask mask,
-                         const std::function<bool(int64_t id)>& keep,
-                         std::vector<ProxyHit>& hits) const;
+                         const std::function<bool(int64_t id)>& keep, std::vector<ProxyHit>& hits);
     // Appends, in no particular order, every proxy on the mask whose shape holds the point.
-    void Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits) const;
+    void Containing(Vector2 point, LayerMask mask, std::vector<ProxyHit>& hits);
     // Offers the proxies on the mask whose tree boxes the segment from..to crosses. The visitor
     // returns the fraction of the segment still worth searching (a nearer hit shortens it), or
     // a negative value to keep the length unchanged.
     void RayCast(Vector2 from, Vector2 to, LayerMask mask,
-                 const std::function<float(const Proxy& proxy)>& visit) const;
+                 const std::function<float(const Proxy& proxy)>& visit);
 
 private:
     // Layers outside 0..31, which no mask holds, share the last tree, which no query walks.
@@ -92,6 +97,12 @@ private:
     // Puts the proxy's box into the tree: tight after a change in place, with room and a
     // stretch ahead after a move.
     void Insert(int proxy, Vector2 displacement);
+    // Whether the proxy's tree box still serves its bounds after a move by displacement.
+    static bool Fits(const Proxy& proxy, Vector2 displacement);
+    void Await(int proxy);
+    void StopAwaiting(Proxy& proxy);
+    // Gives every proxy waiting in the trees its new box, before a query walks them.
+    void Settle(uint32_t trees);
     // The proxy's place in the list; a debug build stops at one out of range or removed.
     size_t Checked(int proxy) const {
         LAWNKEEP_ASSERT(proxy >= 0 && static_cast<size_t>(proxy) < proxies_.size());
@@ -103,6 +114,10 @@ private:
     std::vector<Proxy> proxies_;
     std::vector<int> freeProxies_;
     std::array<int, kTreeCount> treeSizes_{};
+    // By tree, the proxies that left their tree boxes since it was last searched; never longer
+    // than the tree, whose size it is reserved for.
+    std::array<std::vector<int>, kTreeCount> waiting_;
+    uint32_t waitingTrees_ = 0;
     uint32_t occupied_ = 0;
     uint64_t seenLayerChanges_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
@@ -97,6 +99,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MotionCase>& info) { return info.param.name; });
 
 class TreeBoxTest : public lawnkeep::testing::WorldTest {};
+
+// Walkers, one a lane, whose tree no query walks for many frames (only the plants are
+// searched); at the end one of them jumps out of its box, still unsearched, and then leaves,
+// comes back, changes layer or gives its place to a newcomer. The first query of their tree
+// finds each where it stands now, up to its edges, and no other.
+struct UnsearchedCase {
+    const char* name;
+    // Jumps the walker out of its box and searches only the plants.
+    using Jump = std::function<void(Collider2D* walker)>;
+    std::function<void(std::vector<Collider2D*>& walkers, const Jump& jump)> atTheEnd;
+};
+
+TEST_F(TreeBoxTest, WalkersMovedWhileTheirTreeWasUnsearchedAreFoundWhereTheyAreNow) {
+    const int zombie = LayerMask::NameToLayer("Zombie");
+    const std::vector<UnsearchedCase> cases = {
+        {"nothing else happens", [](std::vector<Collider2D*>&, const UnsearchedCase::Jump&) {}},
+        {"one is switched off",
+         [](std::vector<Collider2D*>& walkers, const UnsearchedCase::Jump& jump) {
+             jump(walkers[2]);
+             walkers[2]->gameObject()->SetActive(false);
+         }},
+        {"one is switched off and on again",
+         [](std::vector<Collider2D*>& walkers, const UnsearchedCase::Jump& jump) {
+             jump(walkers[2]);
+             walkers[2]->gameObject()->SetActive(false);
+             walkers[2]->gameObject()->SetActive(true);
+         }},
+        {"one changes layer",
+         [](std::vector<Collider2D*>& walkers, const UnsearchedCase::Jump& jump) {
+             jump(walkers[3]);
+             walkers[3]->gameObject()->SetLayer(LayerMask::NameToLayer("CharmZombie"));
+         }},
+        {"one leaves and a newcomer takes its place",
+         [zombie](std::vector<Collider2D*>& walkers, const UnsearchedCase::Jump& jump) {
+             jump(walkers[1]);
+             walkers[1]->gameObject()->SetActive(false);
+             walkers.push_back(CircleAt("newcomer", {4.0f, 13.0f}, kRadius, zombie));
+             jump(walkers.back());
+         }},
+    };
+    for (const UnsearchedCase& unsearched : cases) {
+        SCOPED_TRACE(unsearched.name);
+        engine::FrameLoop::Reset();
+        const LayerMask plants = LayerMask::GetMask({"Plant"});
+        CircleAt("plant", {0.0f, -5.0f}, kRadius, LayerMask::NameToLayer("Plant"));
+        // The layer changed to holds a tree deep enough for boxes above its leaves, all of
+        // them far to the right of where the walkers start.
+        for (int i = 0; i < 40; ++i) {
+            CircleAt("charmed",
+                     {20.0f + 2.0f * static_cast<float>(i % 8), 2.0f * static_cast<float>(i / 8)},
+                     kRadius, LayerMask::NameToLayer("CharmZombie"));
+        }
+        std::vector<Collider2D*> walkers;
+        for (int i = 0; i < 6; ++i) {
+            walkers.push_back(CircleAt("walker",
+                                       {2.0f * static_cast<float>(i), 2.0f * static_cast<float>(i)},
+                                       kRadius, zombie));
+        }
+        ASSERT_EQ(Physics2D::OverlapPoint({}, LayerMask::GetMask({"Zombie"})), walkers[0]);
+        for (int frame = 0; frame < 150; ++frame) {
+            for (size_t i = 0; i < walkers.size(); ++i) {
+                // From a walker's pace to a bullet's.
+                walkers[i]->transform()->Translate({-0.005f * static_cast<float>(i * i + 1), 0, 0});
+            }
+            ASSERT_NE(Physics2D::OverlapPoint({0.0f, -5.0f}, plants), nullptr);
+        }
+        unsearched.atTheEnd(walkers, [&](Collider2D* walker) {
+            walker->transform()->Translate({3.0f, 0.0f, 0.0f});
+            ASSERT_NE(Physics2D::OverlapPoint({0.0f, -5.0f}, plants), nullptr);
+        });
+        for (Collider2D* walker : walkers) {
+            const Vector2 at(walker->transform()->position());
+            const bool present = walker->gameObject()->activeInHierarchy();
+            const LayerMask own(1u << walker->gameObject()->layer());
+            const LayerMask others(~own.value);
+            for (const Vector2 direction : {Vector2::right(), Vector2::left(), Vector2::up()}) {
+                EXPECT_EQ(Physics2D::OverlapPoint(at + direction * kJustInside, own),
+                          present ? walker : nullptr)
+                    << walker->gameObject()->name();
+                EXPECT_EQ(Physics2D::OverlapPoint(at + direction * kJustOutside, own), nullptr);
+                EXPECT_EQ(Physics2D::OverlapPoint(at + direction * kJustInside, others), nullptr);
+            }
+            EXPECT_EQ(
+                Physics2D::Raycast(at + Vector2{0.0f, 0.8f}, Vector2::down(), 1.6f, own).collider,
+                present ? walker : nullptr);
+        }
+    }
+}
 
 TEST_F(TreeBoxTest, ShapeChangedInPlaceIsFoundUpToItsNewEdge) {
     engine::CircleCollider2D* circle = CircleAt("circle", {}, 1.0f);
