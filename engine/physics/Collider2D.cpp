@@ -72,12 +72,19 @@ ColliderShape Collider2D::WorldShape() const {
 }
 
 ColliderShape Collider2D::ShapeAt(const ColliderPose& pose) const {
-    // The offset scales and turns with the object, so a mirrored sprite mirrors its collider.
+    return ShapeAround(pose.position + OffsetAt(pose), pose);
+}
+
+// The offset scales and turns with the object, so a mirrored sprite mirrors its collider.
+Vector2 Collider2D::OffsetAt(const ColliderPose& pose) const {
     const Vector2 scaled{offset_.x * pose.scale.x, offset_.y * pose.scale.y};
     const Vector2 turn = TurnedRight(pose.rotation);
-    const Vector2 turned{scaled.x * turn.x - scaled.y * turn.y,
-                         scaled.x * turn.y + scaled.y * turn.x};
-    return ShapeAround(pose.position + turned, pose);
+    return {scaled.x * turn.x - scaled.y * turn.y, scaled.x * turn.y + scaled.y * turn.x};
+}
+
+ColliderShape Collider2D::PlaceAt(const ColliderPose& pose) {
+    placedOffset_ = OffsetAt(pose);
+    return ShapeAround(pose.position + placedOffset_, pose);
 }
 
 void Collider2D::OnEnable() {

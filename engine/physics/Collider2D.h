@@ -52,6 +52,11 @@ private:
 
     void OnDestroyRequested() override;
     ColliderPose ReadPose() const;
+    // The offset as the pose's rotation and scale place it.
+    Vector2 OffsetAt(const ColliderPose& pose) const;
+    // The shape at the pose, its placed offset kept: a move that neither turns nor scales
+    // shifts the shape by position alone.
+    ColliderShape PlaceAt(const ColliderPose& pose);
 
     Vector2 offset_;
     bool isTrigger_ = false;
@@ -63,6 +68,7 @@ private:
     int contactCount_ = 0;
     bool shapeChanged_ = true;
     ColliderPose pose_;  // the shape itself lives in the broad phase
+    Vector2 placedOffset_;
 };
 
 }  // namespace engine

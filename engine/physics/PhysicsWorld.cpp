@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/Assert.h"
@@ -15,6 +17,11 @@ namespace {
 
 bool IsFinite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Equal to the bit: -0 turns a box otherwise than +0, to the last bit of its axis.
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
 }  // namespace
@@ -40,7 +47,7 @@ void PhysicsWorld::Add(Collider2D* collider) {
     }
     collider->pose_ = collider->ReadPose();
     collider->shapeChanged_ = false;
-    collider->proxy_ = broadPhase_.Add(collider, collider->ShapeAt(collider->pose_));
+    collider->proxy_ = broadPhase_.Add(collider, collider->PlaceAt(collider->pose_));
     collider->worldIndex_ = static_cast<int>(colliders_.size());
     ++collider->entries_;
     colliders_.push_back(collider);
@@ -73,15 +80,27 @@ void PhysicsWorld::Remove(Rigidbody2D* body) {
     }
 }
 
+// Most moves only shift: the shape keeps its size and axis, and its centre is placed as a full
+// placing would, to the bit.
 void PhysicsWorld::Sync(Collider2D& collider) {
     const ColliderPose pose = collider.ReadPose();
     if (pose == collider.pose_ && !collider.shapeChanged_) {
         return;
     }
     const Vector2 displacement = pose.position - collider.pose_.position;
+    const bool shifted = !collider.shapeChanged_ &&
+                         SameBits(pose.rotation, collider.pose_.rotation) &&
+                         SameBits(pose.scale.x, collider.pose_.scale.x) &&
+                         SameBits(pose.scale.y, collider.pose_.scale.y);
     collider.pose_ = pose;
     collider.shapeChanged_ = false;
-    broadPhase_.Move(collider.proxy_, collider.ShapeAt(pose), displacement);
+    if (shifted) {
+        ColliderShape shape = broadPhase_.Get(collider.proxy_).shape;
+        shape.center = pose.position + collider.placedOffset_;
+        broadPhase_.Move(collider.proxy_, shape, displacement);
+    } else {
+        broadPhase_.Move(collider.proxy_, collider.PlaceAt(pose), displacement);
+    }
     worldBoundsStale_ = true;
 }
 

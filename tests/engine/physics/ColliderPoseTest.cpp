@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ostream>
+#include <utility>
 #include <vector>
 
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "tests/engine/physics/PhysicsObjects.h"
 #include "tests/support/WorldTest.h"
 
@@ -83,5 +88,63 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"UnderATurnedParent", {kFolder, {{}, 90.0f}}, {{1.0f, 2.0f}, 10.0f, {1, 1}}},
         ChainCase{"UnderAScaledParent", {{{}, 0.0f, {2.0f, 1.0f}}}, {{1.0f, 2.0f}, 0.0f, {1, 1}}}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+// Between shifts, a walker turns, scales or changes its box; the world keeps each shape it
+// placed and, while a move only shifts it, moves that shape. Every query must meet the shape its
+// pose gives now: just inside each edge found, just outside not.
+struct ChangeCase {
+    const char* name;
+    std::function<void(engine::BoxCollider2D& box)> change;
+};
+
+class ShiftedShapeTest : public lawnkeep::testing::WorldTest {};
+
+TEST_F(ShiftedShapeTest, QueriesMeetTheShapeThePoseGivesAfterEveryChangeAndShift) {
+    const std::vector<ChangeCase> cases = {
+        {"only shifts", [](engine::BoxCollider2D&) {}},
+        {"turns", [](engine::BoxCollider2D& box) { box.transform()->SetLocalRotation(35.0f); }},
+        {"scales",
+         [](engine::BoxCollider2D& box) {
+             box.transform()->SetLocalScale({-1.5f, 0.5f, 1.0f});
+         }},
+        {"moves its offset",
+         [](engine::BoxCollider2D& box) {
+             box.SetOffset({-0.4f, 0.2f});
+         }},
+        {"resizes",
+         [](engine::BoxCollider2D& box) {
+             box.SetSize({0.9f, 0.2f});
+         }},
+    };
+    constexpr float kInset = 0.002f;
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::FrameLoop::Reset();
+        engine::BoxCollider2D* box = AddBox(Place("walker", {{2.0f, 1.0f}, 10.0f, {1.0f, 1.0f}}),
+                                            {0.5f, 1.4f}, {0.1f, 0.3f});
+        for (int step = 0; step < 40; ++step) {
+            if (step == 10) {
+                c.change(*box);
+            }
+            box->transform()->Translate({-0.013f, 0.004f, 0.0f});
+            const ColliderShape shape = box->WorldShape();
+            const Vector2 across{-shape.axis.y, shape.axis.x};
+            for (const auto& [direction, half] :
+                 {std::pair{shape.axis, shape.halfExtents.x},
+                  std::pair{shape.axis * -1.0f, shape.halfExtents.x},
+                  std::pair{across, shape.halfExtents.y},
+                  std::pair{across * -1.0f, shape.halfExtents.y}}) {
+                ASSERT_EQ(
+                    engine::Physics2D::OverlapPoint(shape.center + direction * (half - kInset)),
+                    box)
+                    << "step " << step;
+                ASSERT_EQ(
+                    engine::Physics2D::OverlapPoint(shape.center + direction * (half + kInset)),
+                    nullptr)
+                    << "step " << step;
+            }
+        }
+    }
+}
 
 }  // namespace
