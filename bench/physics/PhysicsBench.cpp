@@ -229,17 +229,20 @@ BENCHMARK(BM_BroadPhaseQueries)
     ->Args({250, 10000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// A bullet that flies across the lawn and starts over at the left edge.
-class LoopingBullet : public engine::ComponentOf<LoopingBullet, engine::Behaviour> {
+// Crosses the lawn and starts over at the other edge: a bullet flying right, a zombie walking
+// left, so the crowd stays on the lawn however long the benchmark runs.
+class LoopingMover : public engine::ComponentOf<LoopingMover, engine::Behaviour> {
 public:
     int64_t hits = 0;
     void OnTriggerEnter2D(Collider2D*) override { ++hits; }
 
 protected:
     void Update() override {
-        engine::Vector3 position = transform()->position();
+        const engine::Vector3 position = transform()->position();
         if (position.x > kWorldWidth) {
             transform()->SetPosition({0.0f, position.y, 0.0f});
+        } else if (position.x < 0.0f) {
+            transform()->SetPosition({kWorldWidth, position.y, 0.0f});
         }
     }
 };
@@ -263,8 +266,9 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         auto* body = zombie->AddComponent<engine::Rigidbody2D>();
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
         body->SetVelocity({-0.2f, 0.0f});
+        zombie->AddComponent<LoopingMover>();
     }
-    std::vector<LoopingBullet*> bullets;
+    std::vector<LoopingMover*> bullets;
     for (int i = 0; i < count; ++i) {
         GameObject* bullet = GameObject::Create("bullet");
         bullet->SetLayer(projectileLayer);
@@ -275,7 +279,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
         auto* body = bullet->AddComponent<engine::Rigidbody2D>();
         body->SetBodyType(engine::RigidbodyType2D::Kinematic);
         body->SetVelocity({6.0f, 0.0f});
-        bullets.push_back(bullet->AddComponent<LoopingBullet>());
+        bullets.push_back(bullet->AddComponent<LoopingMover>());
     }
     FrameLoop::Run(kTriggerWarmupSteps);
 
@@ -288,7 +292,7 @@ void BM_TriggerStepBulletsThroughZombies(benchmark::State& state) {
     // Read before the counters below, whose first insertion allocates.
     const uint64_t allocations = AllocationCount() - allocationsBefore;
     int64_t hits = 0;
-    for (const LoopingBullet* bullet : bullets) {
+    for (const LoopingMover* bullet : bullets) {
         hits += bullet->hits;
     }
     state.counters["enters_per_step"] =
