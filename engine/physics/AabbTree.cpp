@@ -52,7 +52,7 @@ void AabbTree::Clear() {
 const std::vector<AabbTree::Wide>& AabbTree::Widened() const {
     if (wideStale_) {
         wide_.clear();
-        wideSlots_.assign(nodes_.size(), -1);
+        wideSlots_.resize(nodes_.size());
         if (root_ >= 0) {
             Widen(root_);
         }
@@ -109,8 +109,6 @@ int AabbTree::Widen(int node) const {
                 at * static_cast<int>(kWidth) + static_cast<int>(k);
         } else {
             SetLane(out, k, child.box);
-            wideSlots_[static_cast<size_t>(children[k])] =
-                at * static_cast<int>(kWidth) + static_cast<int>(k);
             const int below = Widen(children[k]);
             wide_[static_cast<size_t>(at)].child[k] = below;
         }
@@ -125,61 +123,6 @@ void AabbTree::Tighten(int leaf, const Aabb& tight) {
         const auto slot = static_cast<size_t>(wideSlots_[static_cast<size_t>(leaf)]);
         SetLane(wide_[slot / kWidth], slot % kWidth, tight);
     }
-}
-
-void AabbTree::WriteLane(int node, const Aabb& box) {
-    if (wideStale_) {
-        return;
-    }
-    const int slot = wideSlots_[static_cast<size_t>(node)];
-    if (slot >= 0) {
-        const auto at = static_cast<size_t>(slot);
-        SetLane(wide_[at / kWidth], at % kWidth, box);
-    }
-}
-
-int AabbTree::Move(int leaf, const Aabb& box) {
-    LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
-    if (!FitsInPlace(leaf, box)) {
-        const int item = At(leaf).child2;
-        Remove(leaf);
-        return Insert(box, item);
-    }
-    At(leaf).box = box;
-    At(leaf).tight = box;
-    WriteLane(leaf, box);
-    for (int node = At(leaf).parent; node >= 0; node = At(node).parent) {
-        Node& current = At(node);
-        const Aabb joined = At(current.child1).box.Union(At(current.child2).box);
-        if (joined == current.box) {
-            break;
-        }
-        current.box = joined;
-        WriteLane(node, joined);
-    }
-    return leaf;
-}
-
-// In place while no box above the leaf grows by it, measured by perimeter as the insertion
-// measures its cost: the tree never gets looser than its insertions made it, however long a
-// crowd walks. Every box above is the union of its children's, so once one comes out as it
-// was, so do the rest.
-bool AabbTree::FitsInPlace(int leaf, const Aabb& box) const {
-    Aabb moved = box;
-    int child = leaf;
-    for (int node = At(leaf).parent; node >= 0; child = node, node = At(node).parent) {
-        const Node& current = At(node);
-        const Aabb& sibling = At(current.child1 == child ? current.child2 : current.child1).box;
-        const Aabb joined = moved.Union(sibling);
-        if (joined == current.box) {
-            return true;
-        }
-        if (Perimeter(joined) > Perimeter(current.box)) {
-            return false;
-        }
-        moved = joined;
-    }
-    return true;
 }
 
 int AabbTree::Insert(const Aabb& box, int item) {

@@ -16,16 +16,11 @@ namespace engine {
 // boxes exactly as given (the caller chooses any room around them). Searches walk a copy with
 // up to four children a node, their boxes side by side, on a stack that needs no allocation:
 // a search in a crowd is bound by how long each step waits for the next node, and a wide
-// node halves the steps. The first search after a change of shape lays the copy out again; a
-// leaf moved in place rewrites its boxes there.
+// node halves the steps. The first search after a change lays the copy out again.
 class AabbTree {
 public:
-    // Returns the leaf that holds the item, for Move, Remove and Tighten.
+    // Returns the leaf that holds the item, for Remove and Tighten.
     int Insert(const Aabb& box, int item);
-    // Gives the leaf a new box. While no box above it would grow, the leaf keeps its place and
-    // the boxes above are refitted, in the searches' copy too, which then needs no new layout;
-    // otherwise it is inserted anew. Returns the leaf that holds the item now.
-    int Move(int leaf, const Aabb& box);
     // What searches test the leaf by from now on, a box inside the one it was inserted with:
     // a mover keeps its roomy place in the tree while searches meet only its shape's bounds.
     void Tighten(int leaf, const Aabb& tight);
@@ -98,7 +93,6 @@ private:
     int Allocate();
     void Free(int node);
     int PickSibling(const Aabb& box) const;
-    bool FitsInPlace(int leaf, const Aabb& box) const;
     // Walks up from the node, rebalancing and refitting every ancestor.
     void Refit(int node);
     int Balance(int node);
@@ -108,16 +102,12 @@ private:
     // The searches' copy, laid out again after the tree changed.
     const std::vector<Wide>& Widened() const;
     int Widen(int node) const;
-    // Rewrites the node's box in the searches' copy, where the copy keeps one.
-    void WriteLane(int node, const Aabb& box);
 
     std::vector<Node> nodes_;
     int root_ = -1;
     int free_ = -1;
     mutable std::vector<Wide> wide_;
-    // By node: where the copy keeps its box, its wide node times kWidth plus its lane; -1 for
-    // the root and the nodes the copy merged into their parents.
-    mutable std::vector<int> wideSlots_;
+    mutable std::vector<int> wideSlots_;  // by leaf: its wide node times kWidth plus its lane
     mutable bool wideStale_ = false;
 };
 

@@ -183,11 +183,12 @@ void BroadPhase::Settle(uint32_t trees) {
         for (const int index : waiting_[static_cast<size_t>(tree)]) {
             Proxy& proxy = proxies_[static_cast<size_t>(index)];
             proxy.waiting = -1;
-            if (!Fits(proxy, proxy.step)) {
-                proxy.treeBox = Fitted(proxy.bounds, proxy.step);
-                proxy.node = boxes.Move(proxy.node, proxy.treeBox);
+            if (Fits(proxy, proxy.step)) {
+                boxes.Tighten(proxy.node, proxy.bounds);
+            } else {
+                boxes.Remove(proxy.node);
+                Insert(index, proxy.step);
             }
-            boxes.Tighten(proxy.node, proxy.bounds);
         }
         waiting_[static_cast<size_t>(tree)].clear();
         waitingTrees_ &= ~(1u << tree);

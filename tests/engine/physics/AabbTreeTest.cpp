@@ -53,8 +53,9 @@ protected:
             entry.box.lower.x <= tight.lower.x && entry.box.lower.y <= tight.lower.y &&
             tight.upper.x <= entry.box.upper.x && tight.upper.y <= entry.box.upper.y;
         if (!inside) {
+            tree_.Remove(entry.leaf);
             entry.box = tight.Expanded(room);
-            entry.leaf = tree_.Move(entry.leaf, entry.box);
+            entry.leaf = tree_.Insert(entry.box, item);
         }
         Tighten(item, tight);
     }
