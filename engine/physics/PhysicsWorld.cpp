@@ -97,9 +97,13 @@ void PhysicsWorld::SyncTransforms() {
 // No move can put a collider on a mask that holds none, so such a query leaves the sync to
 // the next one that can find something: a zombie looking for plants on an empty lawn would
 // otherwise reread every pose whenever anything moved.
-bool PhysicsWorld::PrepareQuery(LayerMask mask) {
+bool PhysicsWorld::AnyOn(LayerMask mask) {
     broadPhase_.RefileChangedLayers();
-    if (!broadPhase_.Holds(mask)) {
+    return broadPhase_.Holds(mask);
+}
+
+bool PhysicsWorld::PrepareQuery(LayerMask mask) {
+    if (!AnyOn(mask)) {
         return false;
     }
     if (autoSyncTransforms_) {
