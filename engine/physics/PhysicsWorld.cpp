@@ -94,14 +94,14 @@ void PhysicsWorld::SyncTransforms() {
     syncedChangeCount_ = Transform::ChangeCount();
 }
 
-// No move can put a collider on a mask that holds none, so such a query leaves the sync to
-// the next one that can find something: a zombie looking for plants on an empty lawn would
-// otherwise reread every pose whenever anything moved.
 bool PhysicsWorld::AnyOn(LayerMask mask) {
     broadPhase_.RefileChangedLayers();
     return broadPhase_.Holds(mask);
 }
 
+// No move can put a collider on a mask that holds none, so such a query leaves the sync to
+// the next one that can find something: a zombie looking for plants on an empty lawn would
+// otherwise reread every pose whenever anything moved.
 bool PhysicsWorld::PrepareQuery(LayerMask mask) {
     if (!AnyOn(mask)) {
         return false;
