@@ -198,6 +198,22 @@ TEST_F(ObjectTest, ReusedSlotDoesNotRevivePreviousHandles) {
     EXPECT_TRUE(fresh);
 }
 
+// Handles keep resolving while the table of live objects grows under them.
+TEST_F(ObjectTest, HandlesHoldWhileManyObjectsAreMadeAfterThem) {
+    GameObject* first = GameObject::Create("first");
+    GameObject* doomed = GameObject::Create("doomed");
+    Handle<GameObject> kept(first);
+    Handle<GameObject> gone(doomed);
+    Object::Destroy(doomed);
+    std::vector<Handle<GameObject>> crowd;
+    for (int i = 0; i < 5000; ++i) {
+        crowd.emplace_back(GameObject::Create("walker"));
+    }
+    EXPECT_EQ(kept.Get(), first);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(std::all_of(crowd.begin(), crowd.end(), [](const auto& h) { return bool(h); }));
+}
+
 TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheTree) {
     GameObject* outsider = GameObject::Create("outsider");
     GameObject* original = GameObject::Create("Zombie");
