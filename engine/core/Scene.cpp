@@ -60,9 +60,13 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
     return released;
 }
 
+// Only the objects after the first one swept move, and only they need new indices.
 void Scene::EraseFinalized() {
-    std::erase_if(objects_, [](const auto& object) { return object->finalized_; });
-    RenumberFrom(0);
+    const auto finalized = [](const auto& object) { return object->finalized_; };
+    const auto first = std::find_if(objects_.begin(), objects_.end(), finalized);
+    const auto firstIndex = static_cast<size_t>(first - objects_.begin());
+    objects_.erase(std::remove_if(first, objects_.end(), finalized), objects_.end());
+    RenumberFrom(firstIndex);
 }
 
 void Scene::RenumberFrom(size_t first) {
