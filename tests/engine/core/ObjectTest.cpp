@@ -240,6 +240,24 @@ TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheTree) {
     EXPECT_EQ(probe->eye.Get(), eye);
 }
 
+TEST_F(ObjectTest, InstantiateIntoASceneMakesARootThereWithAllItsChildren) {
+    engine::Scene templates("templates", false);
+    GameObject* prefab = GameObject::Create(templates, "Zombie");
+    GameObject::Create("Head", prefab->transform());
+    prefab->transform()->SetLocalPosition({2.0f, 1.0f, 0.0f});
+    engine::Scene reserve("reserve", false, engine::Scene::Order::None);
+
+    GameObject* copy = Object::Instantiate(*prefab, reserve);
+
+    EXPECT_EQ(copy->scene(), &reserve);
+    EXPECT_EQ(copy->transform()->parent(), nullptr);
+    EXPECT_EQ(copy->transform()->localPosition(), Vector3(2.0f, 1.0f, 0.0f));
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->scene(), &reserve);
+    EXPECT_EQ(reserve.objects().size(), 2u);
+    EXPECT_EQ(GameObject::Find("Zombie(Clone)"), nullptr) << "the reserve does not run";
+}
+
 TEST_F(ObjectTest, InstantiateKeepsAnInactiveTemplateInactive) {
     GameObject* original = GameObject::Create("Bullet");
     original->SetActive(false);
