@@ -167,6 +167,7 @@ private:
     bool activeInHierarchy_ = true;
     bool finalized_ = false;
     Scene* scene_ = nullptr;
+    size_t sceneIndex_ = 0;  // where its scene holds it
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -78,9 +78,14 @@ GameObject* Object::Instantiate(const GameObject& original, const Vector3& posit
     return InstantiateAt(original, parent, &position);
 }
 
+GameObject* Object::Instantiate(const GameObject& original, Scene& scene) {
+    return InstantiateAt(original, nullptr, nullptr, &scene);
+}
+
 GameObject* Object::InstantiateAt(const GameObject& original, Transform* parent,
-                                  const Vector3* position) {
-    Scene& scene = parent != nullptr && parent->gameObject()->scene() != nullptr
+                                  const Vector3* position, Scene* into) {
+    Scene& scene = into != nullptr ? *into
+                   : parent != nullptr && parent->gameObject()->scene() != nullptr
                        ? *parent->gameObject()->scene()
                        : SceneManager::GetActiveScene();
     // The copies are built detached and inert, then handed to the scene, which wakes them.

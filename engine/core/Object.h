@@ -5,6 +5,7 @@
 namespace engine {
 
 class GameObject;
+class Scene;
 class Transform;
 struct Vector3;
 
@@ -30,11 +31,13 @@ public:
     static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     static GameObject* Instantiate(const GameObject& original, const Vector3& position,
                                    Transform* parent = nullptr);
+    // The copy as a root of the given scene.
+    static GameObject* Instantiate(const GameObject& original, Scene& scene);
 
 protected:
     virtual void RequestDestroy() = 0;
     static GameObject* InstantiateAt(const GameObject& original, Transform* parent,
-                                     const Vector3* position);
+                                     const Vector3* position, Scene* into = nullptr);
     void MarkDestroyed();
 
 private:

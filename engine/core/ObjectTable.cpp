@@ -23,6 +23,8 @@ uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
     if (FreeSlots().empty()) {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        data_ = slots.data();
+        size_ = slots.size();
     } else {
         index = FreeSlots().back();
         FreeSlots().pop_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,15 +21,19 @@ public:
     static void Expire(uint32_t slot);   // handles empty; memory still owned elsewhere
     static void Release(uint32_t slot);  // the object is gone; the slot may be reused
     static Object* Resolve(uint32_t slot, uint32_t generation) {
-        const std::vector<Slot>& slots = Slots();
-        if (slot == 0 || slot >= slots.size() || slots[slot].generation != generation) {
+        if (slot == 0 || slot >= size_ || data_[slot].generation != generation) {
             return nullptr;
         }
-        return slots[slot].object;
+        return data_[slot].object;
     }
 
 private:
     static std::vector<Slot>& Slots();
+
+    // Where Slots() keeps them, for Resolve: every handle reads through here, many times a
+    // frame, and these need no first-use check. Zero until the first object is made.
+    static inline const Slot* data_ = nullptr;
+    static inline size_t size_ = 0;
 };
 
 }  // namespace engine

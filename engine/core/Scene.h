@@ -34,6 +34,7 @@ private:
     void Adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> Release(GameObject* object);
     void EraseFinalized();
+    void RenumberFrom(size_t first);
 
     std::string name_;
     bool running_;

@@ -94,6 +94,10 @@ void Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, float angle,
     AllInto(ColliderShape::Box(center, size, angle), mask, results);
 }
 
+bool Physics2D::AnyOn(LayerMask mask) {
+    return PhysicsWorld::Get().AnyOn(mask);
+}
+
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask) {
     return PhysicsWorld::Get().Raycast(origin, direction, distance, mask);
 }

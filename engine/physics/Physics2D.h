@@ -63,6 +63,10 @@ public:
                               std::vector<Collider2D*>& results,
                               LayerMask mask = LayerMask::Everything());
 
+    // Whether any collider that a query could return is on a layer of the mask: with none, every
+    // query on the mask finds nothing, and a caller can skip working out where to look.
+    static bool AnyOn(LayerMask mask);
+
     // The first collider along the ray within the distance (the oldest on a tie). A zero
     // direction, a negative distance or a non-finite origin hits nothing.
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kInfinity,

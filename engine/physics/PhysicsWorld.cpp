@@ -114,12 +114,16 @@ void PhysicsWorld::SyncTransforms() {
     syncedChangeCount_ = Transform::ChangeCount();
 }
 
+bool PhysicsWorld::AnyOn(LayerMask mask) {
+    broadPhase_.RefileChangedLayers();
+    return broadPhase_.Holds(mask);
+}
+
 // No move can put a collider on a mask that holds none, so such a query leaves the sync to
 // the next one that can find something: a zombie looking for plants on an empty lawn would
 // otherwise reread every pose whenever anything moved.
 bool PhysicsWorld::PrepareQuery(LayerMask mask) {
-    broadPhase_.RefileChangedLayers();
-    if (!broadPhase_.Holds(mask)) {
+    if (!AnyOn(mask)) {
         return false;
     }
     if (autoSyncTransforms_) {

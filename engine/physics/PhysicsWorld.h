@@ -48,6 +48,8 @@ public:
                           const std::function<bool(int64_t id)>& keep,
                           std::vector<Collider2D*>& out);
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
+    // Whether a collider is on the mask, with layers refiled as a query would.
+    bool AnyOn(LayerMask mask);
 
     LayerCollisionMatrix& layerMatrix() { return layerMatrix_; }
     Vector2 gravity() const { return gravity_; }

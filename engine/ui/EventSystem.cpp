@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElementList.h"
 #include "engine/ui/UiSystem.h"
 
@@ -172,8 +173,12 @@ void Release(State& s, GameObject* over, Vector2 position) {
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<GameObject*>& hits) {
     State& s = S();
     UiSystem::PrepareLayout();
+    // Rectangles that only moved or resized leave the widgets and their order as they were;
+    // what lies under the point is looked at again below.
     if (const uint64_t changes = Transform::UiChangeCount(); changes != s.listChanges) {
-        s.list.Collect();
+        if (!RectTransform::OnlyResizedSince(s.listChanges)) {
+            s.list.Collect();
+        }
         s.listChanges = changes;
     }
     if (const uint64_t changes = Transform::UiChangeCount(); changes != s.graphicsChanges ||
@@ -212,8 +217,11 @@ void EventSystem::Process() {
     const Vector2 position = Input::mousePosition();
     GameObject* over = Raycast(position);
     // The same object under the pointer in the same hierarchy: nobody enters or leaves.
-    if (const uint64_t changes = Transform::UiChangeCount();
-        over != s.hoverOver || changes != s.hoverChanges) {
+    const uint64_t changes = Transform::UiChangeCount();
+    if (changes != s.hoverChanges && RectTransform::OnlyResizedSince(s.hoverChanges)) {
+        s.hoverChanges = changes;  // resizes leave every object's parents as they were
+    }
+    if (over != s.hoverOver || changes != s.hoverChanges) {
         UpdateHover(s, over, EventData(s, position));
         s.hoverOver = over;
         s.hoverChanges = changes;

@@ -4,6 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectMath.h"
 
 namespace engine {
@@ -105,8 +109,71 @@ void RectTransform::Sync() {
     SyncChildren();
 }
 
+namespace {
+
+bool AnyInTree(const GameObject& object, bool (*holds)(const GameObject&)) {
+    if (holds(object)) {
+        return true;
+    }
+    for (const Transform* child : object.transform()->children()) {
+        if (AnyInTree(*child->gameObject(), holds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HoldsGrid(const GameObject& object) {
+    return object.GetComponent<GridLayoutGroup>() != nullptr;
+}
+
+bool HoldsMask(const GameObject& object) {
+    return object.GetComponent<RectMask2D>() != nullptr;
+}
+
+// The root canvas over the transform when its layout holds now: laying it out again would
+// change nothing.
+Canvas* LaidOutCanvasOver(const Transform& transform) {
+    Canvas* canvas = transform.gameObject()->GetComponentInParent<Canvas>();
+    if (canvas == nullptr) {
+        return nullptr;
+    }
+    canvas = canvas->rootCanvas();
+    return canvas->LaidOutFor(Screen::viewRect()) ? canvas : nullptr;
+}
+
+}  // namespace
+
+bool RectTransform::ResizesAlone() const {
+    for (const Transform* t = transform(); t != nullptr; t = t->parent()) {
+        if (HoldsGrid(*t->gameObject())) {
+            return false;
+        }
+    }
+    return !AnyInTree(*gameObject(),
+                      [](const GameObject& o) { return HoldsGrid(o) || HoldsMask(o); });
+}
+
+void RectTransform::NoteResizedAlone(uint64_t before, uint64_t after) {
+    if (aloneTo_ != before || aloneFrom_ == kNever) {
+        aloneFrom_ = before;
+    }
+    aloneTo_ = after;
+}
+
+bool RectTransform::OnlyResizedSince(uint64_t count) {
+    return aloneFrom_ != kNever && aloneFrom_ <= count && count <= aloneTo_ &&
+           Transform::UiChangeCount() == aloneTo_;
+}
+
+// A change here lays out this rectangle and what it holds at once. Everything else stays where
+// it was, so a canvas whose layout held before still holds after (a slider's fill moving every
+// frame is not a layout of the whole canvas), unless a grid places something here or below, or
+// this is the canvas's own rectangle.
 template <class F>
 void RectTransform::Change(F change) {
+    const uint64_t changesBefore = Transform::UiChangeCount();
+    Canvas* laidOut = gameObject() != nullptr ? LaidOutCanvasOver(*transform()) : nullptr;
     SyncSelf();
     auto shape = [this] {
         return std::array<Vector2, 5>{anchorMin_, anchorMax_, pivot_, sizeDelta_, anchored_};
@@ -118,6 +185,14 @@ void RectTransform::Change(F change) {
     }
     SyncSelf();
     SyncChildren();
+    if (const uint64_t after = Transform::UiChangeCount();
+        after != changesBefore && gameObject() != nullptr && ResizesAlone()) {
+        NoteResizedAlone(changesBefore, after);
+        // A root canvas's own rectangle is fitted to the view by its layout.
+        if (laidOut != nullptr && laidOut->gameObject() != gameObject()) {
+            laidOut->NoteLaidOut(transform()->UiStampOfRoot(), Screen::viewRect());
+        }
+    }
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {

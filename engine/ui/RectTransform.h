@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -47,6 +49,11 @@ public:
     // Brings the Transform and the anchored position in line, here and below.
     void Sync();
 
+    // Whether every UI change since the given UI change count moved or resized rectangles
+    // within their own subtrees (laid out there and then, under no grid, over no mask), and
+    // nothing else changed: the widgets, their order, clipping and parents are as they were.
+    static bool OnlyResizedSince(uint64_t count);
+
 protected:
     void Awake() override;
 
@@ -64,6 +71,14 @@ private:
     // Applies a change of this rectangle without losing a direct move of the Transform.
     template <class F>
     void Change(F change);
+    // No grid above or below to place this rectangle or what it holds, no mask below to clip.
+    bool ResizesAlone() const;
+    static void NoteResizedAlone(uint64_t before, uint64_t after);
+
+    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+    // The span of UI change counts made only by such changes, one after another.
+    static inline uint64_t aloneFrom_ = kNever;
+    static inline uint64_t aloneTo_ = kNever;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -404,14 +404,14 @@ GameObject* ObjectPoolManager::CreateNewObject(const GameObject& prefab, Transfo
     return clone;
 }
 
-// The clone is made in a scene that does not run, where nothing of it wakes.
+// The clone is made in a scene that does not run, where nothing of it wakes. It is a root
+// there: a clone leaving a shared parent of a thousand sleepers would look through them all.
 GameObject* ObjectPoolManager::StageClone(const GameObject& prefab) {
     if (staging_ == nullptr) {
         staging_ =
             std::make_unique<engine::Scene>("ObjectPoolStaging", false, engine::Scene::Order::None);
-        stagingRoot_ = GameObject::Create(*staging_, "Staging");
     }
-    GameObject* clone = engine::Object::Instantiate(prefab, stagingRoot_->transform());
+    GameObject* clone = engine::Object::Instantiate(prefab, *staging_);
     clone->SetName(prefab.name());
     clone->SetActive(true);  // clones of an inactive template are woken too
     return clone;

@@ -135,7 +135,6 @@ private:
     engine::Handle<engine::Transform> poolContainer_;
     // Clones are made here, where nothing runs, before they join a pool.
     std::unique_ptr<engine::Scene> staging_;
-    engine::GameObject* stagingRoot_ = nullptr;
     std::vector<engine::Component*> switchedOff_;  // kept to spare an allocation a clone
 };
 

@@ -118,9 +118,15 @@ void BaseZombie::Update() {
     }
 }
 
+// With no plant on the lawn (a crowd walking in before the first planting) the ray would find
+// nothing: its start is not worked out.
 void BaseZombie::DetectPlant() {
-    const engine::Vector2 origin = engine::Vector2(transform()->position()) + rayOriginOffset;
-    hit_ = engine::Physics2D::Raycast(origin, rayDirection, detectDistance, plantLayer_);
+    if (engine::Physics2D::AnyOn(plantLayer_)) {
+        const engine::Vector2 origin = engine::Vector2(transform()->position()) + rayOriginOffset;
+        hit_ = engine::Physics2D::Raycast(origin, rayDirection, detectDistance, plantLayer_);
+    } else {
+        hit_ = {};
+    }
     if (hit_) {
         targetPlant_ = hit_.collider->GetComponent<BasePlant>();
         if (targetPlant_ && !isAttacking) {

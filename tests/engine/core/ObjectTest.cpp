@@ -130,6 +130,54 @@ TEST_F(ObjectTest, ATreeMovedOutOfAHolderLeavesTheOthersThere) {
     }
 }
 
+// Objects leave a holder one by one in any order, some are swept as destroyed in between and
+// some come back: each one is still found when it leaves, and a creation-ordered holder keeps
+// the order of the rest.
+TEST_F(ObjectTest, EveryObjectOfAHolderLeavesItAfterOthersLeftOrWereSwept) {
+    struct Step {
+        enum { Leave, Destroy, Return } action;
+        int object;
+    };
+    const std::vector<Step> steps = {{Step::Leave, 0}, {Step::Leave, 5},   {Step::Destroy, 2},
+                                     {Step::Leave, 4}, {Step::Return, 0},  {Step::Leave, 3},
+                                     {Step::Leave, 0}, {Step::Destroy, 6}, {Step::Leave, 1}};
+    for (const auto order : {engine::Scene::Order::Creation, engine::Scene::Order::None}) {
+        SCOPED_TRACE(order == engine::Scene::Order::None ? "no order" : "creation order");
+        auto holder = std::make_unique<engine::Scene>("reserve", false, order);
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < 8; ++i) {
+            objects.push_back(GameObject::Create(*holder, "sleeper" + std::to_string(i)));
+        }
+        std::vector<GameObject*> expected = objects;
+        for (const Step& step : steps) {
+            GameObject* object = objects[static_cast<size_t>(step.object)];
+            if (step.action == Step::Return) {
+                SceneManager::MoveGameObjectToScene(object, *holder);
+                expected.push_back(object);
+                continue;
+            }
+            std::erase(expected, object);
+            if (step.action == Step::Leave) {
+                SceneManager::MoveGameObjectToScene(object, SceneManager::GetActiveScene());
+                ASSERT_EQ(object->scene(), &SceneManager::GetActiveScene());
+            } else {
+                Object::Destroy(object);
+                FrameLoop::Step();
+            }
+            std::vector<GameObject*> left;
+            for (const auto& owned : holder->objects()) {
+                left.push_back(owned.get());
+            }
+            std::vector<GameObject*> want = expected;
+            if (order == engine::Scene::Order::None) {
+                std::sort(left.begin(), left.end());
+                std::sort(want.begin(), want.end());
+            }
+            ASSERT_EQ(left, want);
+        }
+    }
+}
+
 TEST_F(ObjectTest, TransformChangesAreCounted) {
     GameObject* object = GameObject::Create("mover");
     const uint64_t before = engine::Transform::ChangeCount();
@@ -148,6 +196,22 @@ TEST_F(ObjectTest, ReusedSlotDoesNotRevivePreviousHandles) {
     Handle<GameObject> fresh(GameObject::Create("second"));
     EXPECT_FALSE(old);
     EXPECT_TRUE(fresh);
+}
+
+// Handles keep resolving while the table of live objects grows under them.
+TEST_F(ObjectTest, HandlesHoldWhileManyObjectsAreMadeAfterThem) {
+    GameObject* first = GameObject::Create("first");
+    GameObject* doomed = GameObject::Create("doomed");
+    Handle<GameObject> kept(first);
+    Handle<GameObject> gone(doomed);
+    Object::Destroy(doomed);
+    std::vector<Handle<GameObject>> crowd;
+    for (int i = 0; i < 5000; ++i) {
+        crowd.emplace_back(GameObject::Create("walker"));
+    }
+    EXPECT_EQ(kept.Get(), first);
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(std::all_of(crowd.begin(), crowd.end(), [](const auto& h) { return bool(h); }));
 }
 
 TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheTree) {
@@ -174,6 +238,24 @@ TEST_F(ObjectTest, InstantiateRemapsReferencesInsideTheTree) {
     EXPECT_NE(first->transform()->Find("Eye"), second->transform()->Find("Eye"));
     EXPECT_EQ(second->transform()->position(), Vector3(3.0f, 1.0f));
     EXPECT_EQ(probe->eye.Get(), eye);
+}
+
+TEST_F(ObjectTest, InstantiateIntoASceneMakesARootThereWithAllItsChildren) {
+    engine::Scene templates("templates", false);
+    GameObject* prefab = GameObject::Create(templates, "Zombie");
+    GameObject::Create("Head", prefab->transform());
+    prefab->transform()->SetLocalPosition({2.0f, 1.0f, 0.0f});
+    engine::Scene reserve("reserve", false, engine::Scene::Order::None);
+
+    GameObject* copy = Object::Instantiate(*prefab, reserve);
+
+    EXPECT_EQ(copy->scene(), &reserve);
+    EXPECT_EQ(copy->transform()->parent(), nullptr);
+    EXPECT_EQ(copy->transform()->localPosition(), Vector3(2.0f, 1.0f, 0.0f));
+    ASSERT_EQ(copy->transform()->childCount(), 1);
+    EXPECT_EQ(copy->transform()->GetChild(0)->gameObject()->scene(), &reserve);
+    EXPECT_EQ(reserve.objects().size(), 2u);
+    EXPECT_EQ(GameObject::Find("Zombie(Clone)"), nullptr) << "the reserve does not run";
 }
 
 TEST_F(ObjectTest, InstantiateKeepsAnInactiveTemplateInactive) {

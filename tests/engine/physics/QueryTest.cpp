@@ -224,4 +224,28 @@ TEST_F(QueryTest, TemplatesStayOutUntilTheyAreInstantiated) {
     EXPECT_THAT(Physics2D::OverlapCircleAll({}, 0.1f), IsEmpty());
 }
 
+// Whether a layer holds anything follows every way a collider comes, goes or changes layer,
+// with no other query in between to bring the world up to date.
+TEST_F(QueryTest, AnyOnTellsWhetherALayerHoldsAColliderNow) {
+    const LayerMask plants = LayerMask::GetMask({"Plant"});
+    EXPECT_FALSE(Physics2D::AnyOn(plants)) << "an empty world";
+    Collider2D* collider = CircleAt("walker", {}, 0.5f, kZombie);
+    EXPECT_FALSE(Physics2D::AnyOn(plants));
+    EXPECT_TRUE(Physics2D::AnyOn(LayerMask::GetMask({"Zombie"})));
+    EXPECT_TRUE(Physics2D::AnyOn(LayerMask::Everything()));
+    EXPECT_FALSE(Physics2D::AnyOn(LayerMask()));
+
+    collider->gameObject()->SetLayer(kPlant);
+    EXPECT_TRUE(Physics2D::AnyOn(plants)) << "moved onto the layer";
+    collider->SetEnabled(false);
+    EXPECT_FALSE(Physics2D::AnyOn(plants)) << "switched off";
+    collider->SetEnabled(true);
+    collider->gameObject()->SetActive(false);
+    EXPECT_FALSE(Physics2D::AnyOn(plants)) << "on an inactive object";
+    collider->gameObject()->SetActive(true);
+    EXPECT_TRUE(Physics2D::AnyOn(plants));
+    collider->gameObject()->SetLayer(kZombie);
+    EXPECT_FALSE(Physics2D::AnyOn(plants)) << "moved off the layer";
+}
+
 }  // namespace

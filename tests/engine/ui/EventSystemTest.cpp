@@ -252,6 +252,22 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {530, 500},
                    false},
+        ChangeCase{"MaskingPanelShrunk",
+                   [](GameObject* p, Image*, Image*) {
+                       p->AddComponent<RectMask2D>();
+                       ASSERT_EQ(EventSystem::Raycast({530, 500}),
+                                 p->transform()->GetChild(1)->gameObject());
+                       p->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+                   },
+                   {530, 500},
+                   false},
+        ChangeCase{"TargetDeactivatedThenCoverResized",
+                   [](GameObject*, Image* t, Image* c) {
+                       t->gameObject()->SetActive(false);
+                       c->GetComponent<RectTransform>()->SetSizeDelta({390, 390});
+                   },
+                   {500, 500},
+                   false},
         ChangeCase{"TargetDeactivated",
                    [](GameObject*, Image* t, Image*) { t->gameObject()->SetActive(false); },
                    {500, 500},
@@ -289,6 +305,21 @@ TEST_F(EventSystemTest, ACanvasRefitsWhenTheObjectHoldingItIsScaled) {
     holder->transform()->SetLocalScale({2, 2, 1});
     EXPECT_EQ(EventSystem::Raycast({520, 500}), image->gameObject());
     EXPECT_EQ(EventSystem::Raycast({560, 500}), nullptr);
+}
+
+// A bar that grows under a still pointer and shrinks away again, frame by frame.
+TEST_F(EventSystemTest, AWidgetResizedUnderAStillPointerIsEnteredAndLeft) {
+    Move({700, 540});
+    RectTransform* bar = Element(canvas, "Bar", {-400, 0}, {0, 40}, {0.5f, 0.5f}, {0, 0.5f});
+    bar->gameObject()->AddComponent<Image>();
+    auto* listener = bar->gameObject()->AddComponent<Listener>();
+    const std::vector<float> widths = {100, 200, 250, 100, 120, 300, 130, 130};
+    for (float width : widths) {
+        bar->SetSizeDelta({width, 40});
+        FrameLoop::Step();
+    }
+    // The pointer is 140 points right of the bar's left end.
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"enter", "exit", "enter", "exit"}));
 }
 
 TEST_F(EventSystemTest, AWidgetArrivingUnderAStillPointerIsEnteredAndLeft) {

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiTest.h"
 
 namespace engine {
@@ -134,6 +142,121 @@ TEST_F(UiTest, NestedCanvasFindsItsRoot) {
     EXPECT_FALSE(nested->isRootCanvas());
     EXPECT_EQ(nested->rootCanvas(), canvas->GetComponent<Canvas>());
 }
+
+// A change made between frames lays out its own rectangle at once; the layout kept for the
+// next frame must be what laying out the whole canvas again gives, whatever else the change
+// touches: a grid that places the rectangle or its children, the canvas's own rectangle, a
+// move made straight to a transform before it.
+struct ResizeCase {
+    using Step =
+        std::function<void(RectTransform* panel, RectTransform* fill, RectTransform* canvasRect)>;
+    const char* name;
+    Step prepare;  // before the canvas is laid out
+    Step change;
+};
+
+std::ostream& operator<<(std::ostream& out, const ResizeCase& c) {
+    return out << c.name;
+}
+
+class ResizeLayoutTest : public UiTest, public ::testing::WithParamInterface<ResizeCase> {
+protected:
+    struct Placed {
+        Vector3 local;
+        Vector2 anchored;
+        Vector2 size;
+        Vector2 sizeDelta;
+        bool operator==(const Placed&) const = default;
+    };
+    std::vector<Placed> Snapshot() const {
+        std::vector<Placed> placed;
+        for (RectTransform* rect : canvas->GetComponentsInChildren<RectTransform>(true)) {
+            placed.push_back({rect->transform()->localPosition(), rect->anchoredPosition(),
+                              rect->size(), rect->sizeDelta()});
+        }
+        return placed;
+    }
+};
+
+TEST_P(ResizeLayoutTest, KeepsWhatLayingOutTheCanvasAgainGives) {
+    RectTransform* panel = Element(canvas, "Panel", {100, 50}, {600, 100});
+    RectTransform* bar = Element(panel->gameObject(), "Bar", {0, 0}, {-20, -20});
+    bar->SetAnchorMin({0, 0});
+    bar->SetAnchorMax({1, 1});
+    RectTransform* fill = Element(bar->gameObject(), "Fill", {0, 0}, {0, 0}, {0, 0}, {0, 0.5f});
+    fill->SetAnchorMax({0.1f, 1});
+    Element(fill->gameObject(), "Glow", {-4, 0}, {8, 8}, {1, 0.5f});
+    Element(canvas, "Other", {-300, 200}, {50, 50});
+    RectTransform* canvasRect = canvas->GetComponent<RectTransform>();
+    if (GetParam().prepare) {
+        GetParam().prepare(panel, fill, canvasRect);
+    }
+    UiSystem::PrepareLayout();
+    UiSystem::PrepareLayout();  // the first may itself have moved something
+    ASSERT_TRUE(canvas->GetComponent<Canvas>()->LaidOutFor(Screen::viewRect()));
+
+    GetParam().change(panel, fill, canvasRect);
+    UiSystem::PrepareLayout();
+    const std::vector<Placed> kept = Snapshot();
+    Canvas::RefreshAll();
+    LayoutRebuilder::RebuildAll();
+    EXPECT_EQ(kept, Snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ResizeLayoutTest,
+    ::testing::Values(
+        ResizeCase{"FillGrows",
+                   {},
+                   [](RectTransform*, RectTransform* fill, RectTransform*) {
+                       fill->SetAnchorMax({0.35f, 1});
+                   }},
+        ResizeCase{"PanelResizedWithItsStretchedChildren",
+                   {},
+                   [](RectTransform* panel, RectTransform*, RectTransform*) {
+                       panel->SetSizeDelta({800, 120});
+                   }},
+        ResizeCase{"GridCellResized",
+                   [](RectTransform* panel, RectTransform*, RectTransform*) {
+                       panel->gameObject()->AddComponent<GridLayoutGroup>()->cellSize = {90, 30};
+                   },
+                   [](RectTransform*, RectTransform* fill, RectTransform*) {
+                       fill->transform()
+                           ->parent()
+                           ->gameObject()
+                           ->GetComponent<RectTransform>()
+                           ->SetSizeDelta({-50, -50});
+                   }},
+        ResizeCase{"FillGrowsInsideAGridCell",
+                   [](RectTransform* panel, RectTransform*, RectTransform*) {
+                       panel->gameObject()->AddComponent<GridLayoutGroup>()->cellSize = {90, 30};
+                   },
+                   [](RectTransform*, RectTransform* fill, RectTransform*) {
+                       fill->SetAnchorMax({0.6f, 1});
+                   }},
+        ResizeCase{"BarHoldingAGridResized",
+                   [](RectTransform*, RectTransform* fill, RectTransform*) {
+                       fill->gameObject()->AddComponent<GridLayoutGroup>()->cellSize = {5, 5};
+                   },
+                   [](RectTransform*, RectTransform* fill, RectTransform*) {
+                       fill->transform()
+                           ->parent()
+                           ->gameObject()
+                           ->GetComponent<RectTransform>()
+                           ->SetSizeDelta({-100, -40});
+                   }},
+        ResizeCase{"CanvasRectangleResized",
+                   {},
+                   [](RectTransform*, RectTransform*, RectTransform* canvasRect) {
+                       canvasRect->SetSizeDelta({500, 500});
+                   }},
+        ResizeCase{"PanelMovedStraightThenFillGrows",
+                   {},
+                   [](RectTransform* panel, RectTransform* fill, RectTransform*) {
+                       panel->transform()->SetPosition({300, 300, 0});
+                       fill->SetAnchorMax({0.8f, 1});
+                   }}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -80,6 +80,47 @@ TEST_F(BaseZombieTest, StopsAtAPlantBitesItToDeathAndWalksOn) {
     EXPECT_TRUE(z->animator()->IsInState("Walk"));
 }
 
+// The only plant leaving the lawn's plant layer, in any way, lets the eater go the next frame;
+// coming back, it is bitten again.
+TEST_F(BaseZombieTest, TheOnlyPlantGoingAndComingBackIsSeenTheNextFrame) {
+    struct Way {
+        const char* name;
+        void (*set)(BasePlant& plant, bool there);
+    };
+    const Way ways[] = {
+        {"layer",
+         [](BasePlant& p, bool there) {
+             p.gameObject()->SetLayer(engine::LayerMask::NameToLayer(there ? "Plant" : "Default"));
+         }},
+        {"active", [](BasePlant& p, bool there) { p.gameObject()->SetActive(there); }},
+        {"collider",
+         [](BasePlant& p, bool there) {
+             p.GetComponent<engine::BoxCollider2D>()->SetEnabled(there);
+         }},
+    };
+    float row = 0.0f;  // one row each, away from the others
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        row += 2.0f;
+        BasePlant* plant = PlantAt({3.0f, row}, 1000);
+        BaseZombie* z = Spawn({4.6f, row});
+        ASSERT_TRUE(FrameLoop::RunUntil([&] { return z->isAttacking; }, 120));
+
+        way.set(*plant, false);
+        FrameLoop::Step();
+        EXPECT_FALSE(z->isAttacking);
+        EXPECT_EQ(z->TargetPlant(), nullptr);
+        EXPECT_FALSE(z->animator()->GetBool(BaseZombie::ATTACK_PARAMETER));
+
+        way.set(*plant, true);
+        FrameLoop::Step();
+        EXPECT_TRUE(z->isAttacking);
+        EXPECT_EQ(z->TargetPlant(), plant);
+        engine::Object::Destroy(plant->gameObject());
+        FrameLoop::Step();
+    }
+}
+
 TEST_F(BaseZombieTest, AHitWithoutAPlantGivesNoTarget) {
     GameObject* rock = GameObject::Create("Rock");
     rock->SetLayer(engine::LayerMask::NameToLayer("Plant"));
