@@ -106,6 +106,9 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->ReserveLevelPools(*config);
     }
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
+    }
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);
@@ -183,6 +186,14 @@ void LevelManager::StartNextWave() {
         }
     }
     StartCoroutine(SpawnWave(currentWave_));
+}
+
+int32_t LevelManager::HugeWaveCount() const {
+    int32_t count = 0;
+    for (int32_t wave = 1; wave <= GetTotalWaves(); ++wave) {
+        count += IsHugeWave(wave) ? 1 : 0;
+    }
+    return count;
 }
 
 bool LevelManager::IsHugeWave(int32_t waveNumber) const {

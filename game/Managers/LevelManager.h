@@ -67,6 +67,7 @@ public:
 
     // Waves that get the huge-wave warning: every second one (2, 4, ...) and the last.
     bool IsHugeWave(int32_t waveNumber) const;
+    int32_t HugeWaveCount() const;
 
     void SetShouldPlayDialogue(bool shouldPlay);
     bool GetShouldPlayDialogue() const { return shouldPlayDialogue_; }
