@@ -572,11 +572,11 @@ engine::Routine CardManager::StartLevelAfterUITransition() {
             if (debugMode) {
                 Log::Info("关卡 {0} 配置了对话，先显示对话再开始游戏", level);
             }
-            const std::vector<LevelConfigSO::DialogueData> lines = config->dialogues;
             co_await WaitForSeconds{kDialogueDelay};
-            // The manager belongs to the scene: it may be gone after the wait.
+            // The manager belongs to the scene: it may be gone after the wait. The level's
+            // asset is not: the store keeps what it loaded for the whole run.
             if (DialogueManager* shown = DialogueManager::Instance()) {
-                shown->StartDialogue(lines);
+                shown->StartDialogue(config->dialogues);
             }
         }
     } else {

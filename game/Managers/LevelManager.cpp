@@ -13,6 +13,7 @@
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/DialogueManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
@@ -105,6 +106,10 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     }
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->ReserveLevelPools(*config);
+    }
+    if (DialogueManager* dialogue = DialogueManager::Instance();
+        dialogue != nullptr && config->hasDialogue) {
+        dialogue->PrepareLines(config->dialogues);
     }
     if (UIManager* ui = UIManager::Instance()) {
         ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
