@@ -152,7 +152,8 @@ void LevelManager::ResetLevelState() {
     runZombies_.clear();
     isSpawningWave_ = false;
     isGameActive_ = false;
-    for (ZombieEndGameDetector* detector : engine::FindObjectsOfType<ZombieEndGameDetector>()) {
+    engine::FindObjectsOfType(*detectorScratch_);
+    for (ZombieEndGameDetector* detector : *detectorScratch_) {
         detector->ResetTrigger();
         if (debugMode) {
             Log::Info("已重置僵尸入侵检测器状态");
@@ -229,8 +230,8 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
         Log::Error("找不到场景中的ZombieSpawner组件！");
     }
     while (zombiesSpawned < zombiesToSpawn && isGameActive_) {
-        std::optional<std::string> kind = SelectRandomZombieByWeight();
-        if (!kind) {
+        const std::string* kind = SelectRandomZombieByWeight();
+        if (kind == nullptr) {
             Log::Error("无法选择僵尸：权重计算错误或僵尸列表为空");
             break;
         }
@@ -378,24 +379,24 @@ const LevelConfigSO::BossWaveInfo* LevelManager::FindBossWave(int32_t waveNumber
     return nullptr;
 }
 
-std::optional<std::string> LevelManager::SelectZombieByWeight(float roll) const {
+const std::string* LevelManager::SelectZombieByWeight(float roll) const {
     if (currentLevelConfig_ == nullptr || currentLevelConfig_->zombies.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
     const std::vector<LevelConfigSO::ZombieSpawnInfo>& kinds = currentLevelConfig_->zombies;
     float runningWeight = 0.0f;
     for (const LevelConfigSO::ZombieSpawnInfo& kind : kinds) {
         runningWeight += kind.spawnWeight;
         if (roll <= runningWeight) {
-            return kind.zombieKey;
+            return &kind.zombieKey;
         }
     }
-    return kinds.front().zombieKey;
+    return &kinds.front().zombieKey;
 }
 
-std::optional<std::string> LevelManager::SelectRandomZombieByWeight() const {
+const std::string* LevelManager::SelectRandomZombieByWeight() const {
     if (currentLevelConfig_ == nullptr || currentLevelConfig_->zombies.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
     float total = 0.0f;
     for (const LevelConfigSO::ZombieSpawnInfo& kind : currentLevelConfig_->zombies) {
