@@ -62,6 +62,8 @@ void CardManager::Awake() {
 
 void CardManager::InitializeCardSystem() {
     ValidateReferences();
+    // A card lands in the bank as its flight ends, which may be after play has begun.
+    selectedCards_.reserve(static_cast<size_t>(std::max(maxSelectedCards, 0)));
     if (cardSelectionPanel) {
         originalPosition_ = cardSelectionPanel->anchoredPosition();
         cardSelectionPanel->SetAnchoredPosition({originalPosition_.x, startYPosition});

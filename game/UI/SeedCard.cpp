@@ -359,8 +359,8 @@ void SeedCard::SelectCard() {
                 return;
             }
             const PlantManager::PlantData* plant = card->GetPlantData();
-            Log::Info("卡片 " + (plant != nullptr ? plant->plantName : card->plantId_) +
-                      " 已添加到选卡槽");
+            Log::Info("卡片 {0} 已添加到选卡槽",
+                      plant != nullptr ? plant->plantName : card->plantId_);
             if (CardManager* manager = CardManager::Instance()) {
                 manager->AddSelectedCard(card);
             }
