@@ -100,7 +100,7 @@ void BM_LevelInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelInPlay)
     ->ArgName("level")
-    ->DenseRange(1, 4)
+    ->DenseRange(1, 12)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

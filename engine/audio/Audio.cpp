@@ -14,7 +14,8 @@ namespace engine {
 
 // Never destroyed: sources may still stop their sound while the program's statics go away.
 std::unique_ptr<AudioBackend>& Audio::Current() {
-    static auto* current = new std::unique_ptr<AudioBackend>(std::make_unique<NullAudioBackend>());
+    static auto* current = new std::unique_ptr<AudioBackend>(
+        std::make_unique<NullAudioBackend>(NullAudioBackend::Record::Nothing));
     return *current;
 }
 
@@ -28,7 +29,8 @@ AudioBackend& Audio::backend() {
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    Current() = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    Current() = backend ? std::move(backend)
+                        : std::make_unique<NullAudioBackend>(NullAudioBackend::Record::Nothing);
 }
 
 bool Audio::Open() {

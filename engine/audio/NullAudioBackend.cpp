@@ -9,10 +9,22 @@ double PlayLength(const AudioPlay& play) {
     return play.clip ? play.clip->length() / static_cast<double>(play.pitch) : 0.0;
 }
 
+// Room for what sounds at once in a busy level, so that plays in the middle of one seldom
+// grow the lists.
+constexpr size_t kVoicesRoom = 16;
+constexpr size_t kOneShotsRoom = 128;
+
 }  // namespace
 
+NullAudioBackend::NullAudioBackend(Record record) : recordPlays_(record == Record::Plays) {
+    voices_.reserve(kVoicesRoom);
+    oneShots_.reserve(kOneShotsRoom);
+}
+
 void NullAudioBackend::Play(const AudioPlay& play) {
-    plays_.push_back(play);
+    if (recordPlays_) {
+        plays_.push_back(play);
+    }
     Sounding sounding{play, PlayLength(play)};
     if (play.oneShot) {
         oneShots_.push_back(std::move(sounding));

@@ -10,6 +10,12 @@ namespace engine {
 // isPlaying tells the truth, and records every play for tests.
 class NullAudioBackend final : public AudioBackend {
 public:
+    // The engine's own stand-in for a device keeps no record: a long headless run would keep
+    // every sound it ever made.
+    enum class Record { Plays, Nothing };
+
+    explicit NullAudioBackend(Record record = Record::Plays);
+
     const char* name() const override { return "null"; }
 
     void Play(const AudioPlay& play) override;
@@ -21,7 +27,7 @@ public:
     void Update(float realSeconds) override;
     void Reset() override;
 
-    // Every play since the last reset, in order.
+    // Every play since the last reset, in order (none when made to record nothing).
     const std::vector<AudioPlay>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
     // The gain the source's voice plays at now; 0 without a voice.
@@ -37,6 +43,7 @@ private:
     };
     const Sounding* Voice(int64_t source) const;
 
+    bool recordPlays_;
     std::vector<AudioPlay> plays_;
     std::vector<Sounding> voices_;
     std::vector<Sounding> oneShots_;

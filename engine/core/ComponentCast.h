@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -34,20 +36,32 @@ struct CastCache {
     }
 };
 
-// The slow way, learned once per concrete type: the map keeps every answer, so a type that
-// loses its slot to another is found again without a dynamic_cast.
+// The slow way, learned once per concrete type: the table keeps every answer, so a type that
+// loses its slot to another is found again without a dynamic_cast. It is a sorted list with room
+// for more types than the game has, so that a type first met in the middle of play (a pooled
+// object woken) is learned without an allocation.
 template <class T>
 std::ptrdiff_t LearnOffset(Component* component, const std::type_info* concrete) {
+    constexpr std::size_t kTypesRoom = 256;
     // Components live on the frame thread. Never freed: objects torn down as the process ends
     // still look their components up.
-    static auto& offsets = *new std::unordered_map<const std::type_info*, std::ptrdiff_t>();
-    if (auto known = offsets.find(concrete); known != offsets.end()) {
-        return known->second;
+    static auto& offsets = *[] {
+        auto* table = new std::vector<CastSlot>();
+        table->reserve(kTypesRoom);
+        return table;
+    }();
+    const auto at =
+        std::lower_bound(offsets.begin(), offsets.end(), concrete,
+                         [](const CastSlot& slot, const std::type_info* key) {
+                             return std::less<const std::type_info*>()(slot.concrete, key);
+                         });
+    if (at != offsets.end() && at->concrete == concrete) {
+        return at->offset;
     }
     T* cast = dynamic_cast<T*>(component);
     char* base = reinterpret_cast<char*>(component);
     std::ptrdiff_t offset = cast != nullptr ? reinterpret_cast<char*>(cast) - base : kNotA;
-    offsets.emplace(concrete, offset);
+    offsets.insert(at, CastSlot{concrete, offset});
     return offset;
 }
 

@@ -25,10 +25,11 @@ T* FindObjectOfType(bool includeInactive = false) {
     return nullptr;
 }
 
-// Every component of type T in the running scenes, in the same order.
+// Every component of type T in the running scenes, in the same order, into a list the caller
+// keeps (cleared first), for look-ups made in the middle of play.
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    std::vector<T*> found;
+void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) {
+    found.clear();
     for (Scene* scene : SceneManager::RunningScenes()) {
         for (const auto& object : scene->objects()) {
             if (!object->IsDestroyed() && (includeInactive || object->activeInHierarchy())) {
@@ -36,6 +37,12 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
             }
         }
     }
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    FindObjectsOfType(found, includeInactive);
     return found;
 }
 

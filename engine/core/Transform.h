@@ -57,6 +57,9 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for `count` children, so that objects put under this one later (a pool's stock
+    // woken in play) do not grow the list then.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     int GetSiblingIndex() const;
     void SetAsLastSibling();
     void SetAsFirstSibling();

@@ -79,6 +79,10 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
     particles_.reserve(static_cast<size_t>(std::min(expected, static_cast<float>(bound))));
 }
 
+void ParticleSystem::ReserveLiveRoom() {
+    Live().reserve(InstanceCount<ParticleSystem>::Count());
+}
+
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     Live().push_back(this);

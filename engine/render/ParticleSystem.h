@@ -74,6 +74,9 @@ public:
     static void SimulateAll();
     // Forgets every active system, for a new world.
     static void ResetAll();
+    // Gives the list of the enabled ones room for every one that exists, so that objects made
+    // asleep before play (pooled, prepared) join it without growing it.
+    static void ReserveLiveRoom();
     void Draw(const Camera& camera, DrawList& out) const override;
 
 protected:
@@ -95,6 +98,7 @@ private:
     bool burstDue_ = false;
     bool capacityReported_ = false;
     uint32_t randomState_;
+    InstanceCount<ParticleSystem> counted_;
 };
 
 }  // namespace engine

@@ -138,6 +138,10 @@ void Renderer::SetSortingLayerName(std::string_view name) {
     sortingLayerName_ = std::string(name);
 }
 
+void Renderer::ReserveLiveRoom() {
+    Live().reserve(InstanceCount<Renderer>::Count());
+}
+
 void Renderer::OnEnable() {
     liveIndex_ = Live().size();
     Live().push_back(this);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/InstanceCount.h"
 
 namespace engine {
 
@@ -29,6 +30,9 @@ public:
 
     // Every renderer active and enabled in a running scene, in drawing order.
     static void CollectSorted(std::vector<const Renderer*>& out);
+    // Gives the list of the enabled ones room for every one that exists, so that objects made
+    // asleep before play (pooled, prepared) join it without growing it.
+    static void ReserveLiveRoom();
 
 protected:
     // Whether a SortingGroup above this renderer takes it in.
@@ -40,6 +44,7 @@ private:
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     size_t liveIndex_ = 0;  // its place in the live list while enabled
+    InstanceCount<Renderer> counted_;
 };
 
 }  // namespace engine

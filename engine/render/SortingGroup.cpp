@@ -26,6 +26,10 @@ const std::vector<SortingGroup*>& SortingGroup::ActiveGroups() {
     return Live();
 }
 
+void SortingGroup::ReserveLiveRoom() {
+    Live().reserve(InstanceCount<SortingGroup>::Count());
+}
+
 void SortingGroup::OnEnable() {
     Live().push_back(this);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/InstanceCount.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ public:
 
     // Every group active and enabled in a running scene, in no particular order.
     static const std::vector<SortingGroup*>& ActiveGroups();
+    // Gives the list of the enabled ones room for every one that exists, so that objects made
+    // asleep before play (pooled, prepared) join it without growing it.
+    static void ReserveLiveRoom();
 
 protected:
     void OnEnable() override;
@@ -37,6 +41,7 @@ private:
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     bool sortByPosition_ = false;
+    InstanceCount<SortingGroup> counted_;
 };
 
 }  // namespace engine

@@ -151,8 +151,8 @@ void Sunlight::MoveToCollectionPoint() {
     startPosition_ = transform()->position();
     targetPosition_ = point->position();
     if (HasNaN(startPosition_) || HasNaN(targetPosition_)) {
-        Log::Error("检测到无效的位置值：起始位置=" + Vector3Text(startPosition_) +
-                   ", 目标位置=" + Vector3Text(targetPosition_));
+        Log::Error("检测到无效的位置值：起始位置={0}, 目标位置={1}", Vector3Text(startPosition_),
+                   Vector3Text(targetPosition_));
         CollectSunlight();
         return;
     }
@@ -195,7 +195,7 @@ void Sunlight::HandleMoving() {
     const Vector3 position =
         startPosition_ + (targetPosition_ - startPosition_) * std::clamp(progress, 0.0f, 1.0f);
     if (HasNaN3(position)) {
-        Log::Error("计算出无效的位置值: " + Vector3Text(position));
+        Log::Error("计算出无效的位置值: {0}", Vector3Text(position));
         CollectSunlight();
         return;
     }

@@ -100,6 +100,7 @@ void AudioManager::LoadAllAudioClips() {
     CacheClips();
     for (const auto& [key, clip] : sfxClips_) {
         sfxDictionary_.emplace(key, clip);
+        soundPoolDictionary_.try_emplace(clip->name());
     }
     Log::Info("音频资源加载完成! 音乐: {0} 个, 音效: {1} 个", musicClips_.size(), sfxClips_.size());
 }
@@ -164,7 +165,7 @@ Clip AudioManager::GetSFXClip(std::string_view name) const {
 
 const AudioManager::SoundPoolInfo* AudioManager::SoundPool(const std::string& soundKey) const {
     auto found = soundPoolDictionary_.find(soundKey);
-    return found != soundPoolDictionary_.end() ? &found->second : nullptr;
+    return found != soundPoolDictionary_.end() && found->second.known ? &found->second : nullptr;
 }
 
 // --- game state -------------------------------------------------------------------------------
@@ -359,27 +360,26 @@ void AudioManager::PlayThrottled(const Clip& clip, float volume, const PitchRang
     SoundPoolInfo& info = soundPoolDictionary_[clip->name()];
     ++info.playingInstances;
     info.lastPlayTime = engine::Time::time();
-    StartCoroutine(ReleaseSoundInstance(clip->name(), clip->length()));
+    // Entries are never erased, so the routine may hold on to this one.
+    StartCoroutine(ReleaseSoundInstance(&info, clip->length()));
 }
 
 bool AudioManager::CanPlaySound(const std::string& soundKey) {
-    auto found = soundPoolDictionary_.find(soundKey);
-    if (found == soundPoolDictionary_.end()) {
-        soundPoolDictionary_.emplace(soundKey, SoundPoolInfo{});
+    SoundPoolInfo& info = soundPoolDictionary_[soundKey];
+    if (!info.known) {
+        info.known = true;
         return true;
     }
-    const SoundPoolInfo& info = found->second;
     if (info.playingInstances >= maxSameSoundInstances) {
         return false;
     }
     return engine::Time::time() - info.lastPlayTime >= minSoundInterval;
 }
 
-engine::Routine AudioManager::ReleaseSoundInstance(std::string soundKey, float seconds) {
+engine::Routine AudioManager::ReleaseSoundInstance(SoundPoolInfo* info, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    SoundPoolInfo& info = soundPoolDictionary_[soundKey];
-    if (info.playingInstances > 0) {
-        --info.playingInstances;
+    if (info->playingInstances > 0) {
+        --info->playingInstances;
     }
 }
 
@@ -421,7 +421,7 @@ void AudioManager::PlayUISFX(std::string_view sfxName) {
 void AudioManager::SetSoundParameters(const std::string& soundKey,
                                       [[maybe_unused]] int32_t maxInstances,
                                       [[maybe_unused]] float minInterval) {
-    soundPoolDictionary_.try_emplace(soundKey);
+    soundPoolDictionary_[soundKey].known = true;
 }
 
 void AudioManager::PlayButtonClickSound() {

@@ -31,6 +31,9 @@ public:
     struct SoundPoolInfo {
         int32_t playingInstances = 0;
         float lastPlayTime = 0.0f;
+        // Entries are made for every sound at load, so that a first play adds none in the
+        // middle of a level; until a sound is first played or set up, its entry stands unseen.
+        bool known = false;
     };
 
     // The keys of the common clips.
@@ -133,7 +136,7 @@ private:
     };
     // The game sound path: throttle, play, count the play until the clip has run out.
     void PlayThrottled(const Clip& clip, float volume, const PitchRange* pitch);
-    engine::Routine ReleaseSoundInstance(std::string soundKey, float seconds);
+    engine::Routine ReleaseSoundInstance(SoundPoolInfo* info, float seconds);
     engine::Routine ResetPitchNextFrame();
     engine::Routine CrossfadeRoutine(Clip clip, float fadeDuration);
 

@@ -62,6 +62,8 @@ void CardManager::Awake() {
 
 void CardManager::InitializeCardSystem() {
     ValidateReferences();
+    // A card lands in the bank as its flight ends, which may be after play has begun.
+    selectedCards_.reserve(static_cast<size_t>(std::max(maxSelectedCards, 0)));
     if (cardSelectionPanel) {
         originalPosition_ = cardSelectionPanel->anchoredPosition();
         cardSelectionPanel->SetAnchoredPosition({originalPosition_.x, startYPosition});
@@ -572,11 +574,11 @@ engine::Routine CardManager::StartLevelAfterUITransition() {
             if (debugMode) {
                 Log::Info("关卡 {0} 配置了对话，先显示对话再开始游戏", level);
             }
-            const std::vector<LevelConfigSO::DialogueData> lines = config->dialogues;
             co_await WaitForSeconds{kDialogueDelay};
-            // The manager belongs to the scene: it may be gone after the wait.
+            // The manager belongs to the scene: it may be gone after the wait. The level's
+            // asset is not: the store keeps what it loaded for the whole run.
             if (DialogueManager* shown = DialogueManager::Instance()) {
-                shown->StartDialogue(lines);
+                shown->StartDialogue(config->dialogues);
             }
         }
     } else {

@@ -1,5 +1,6 @@
 #include "game/Managers/DialogueManager.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -151,11 +152,37 @@ void DialogueManager::StartDialogue(const std::vector<DialogueData>& dialogues) 
     // A dialogue started over a running one must not be advanced by the old one's timer.
     StopTypeEffect();
     StopAutoAdvance();
-    currentDialogues_ = dialogues;
+    CopyLines(dialogues);
     currentDialogueIndex_ = 0;
     isDialogueActive_ = true;
     ShowDialoguePanel();
     DisplayDialogue(currentDialogues_[0]);
+}
+
+void DialogueManager::PrepareLines(const std::vector<DialogueData>& dialogues) {
+    if (isDialogueActive_) {
+        return;
+    }
+    CopyLines(dialogues);
+    lineCount_ = 0;
+    for (const DialogueData& line : dialogues) {
+        // Each label keeps the room of the longest line it will show.
+        if (speakerNameText && line.speakerName.size() > speakerNameText->text().size()) {
+            speakerNameText->AssignText(line.speakerName);
+        }
+        if (dialogueText && line.content.size() > dialogueText->text().size()) {
+            dialogueText->AssignText(line.content);
+        }
+    }
+}
+
+// Copied over the lines kept from before, whose strings keep their room.
+void DialogueManager::CopyLines(const std::vector<DialogueData>& dialogues) {
+    if (currentDialogues_.size() < dialogues.size()) {
+        currentDialogues_.resize(dialogues.size());
+    }
+    std::copy(dialogues.begin(), dialogues.end(), currentDialogues_.begin());
+    lineCount_ = dialogues.size();
 }
 
 void DialogueManager::StartDialogueManually(const std::vector<DialogueData>& dialogues) {
@@ -203,7 +230,7 @@ void DialogueManager::HideDialoguePanel() {
 void DialogueManager::DisplayDialogue(const DialogueData& dialogue) {
     StopTypeEffect();
     if (speakerNameText) {
-        speakerNameText->SetText(dialogue.speakerName);
+        speakerNameText->AssignText(dialogue.speakerName);
     }
     if (avatarImage) {
         if (dialogue.avatarSprite != nullptr) {
@@ -212,7 +239,7 @@ void DialogueManager::DisplayDialogue(const DialogueData& dialogue) {
         avatarImage->gameObject()->SetActive(dialogue.avatarSprite != nullptr);
     }
     if (debugMode) {
-        Log::Info("显示对话 {0}/{1}，{2}：{3}", currentDialogueIndex_ + 1, currentDialogues_.size(),
+        Log::Info("显示对话 {0}/{1}，{2}：{3}", currentDialogueIndex_ + 1, lineCount_,
                   dialogue.speakerName, dialogue.content);
     }
     AudioManager* audio = audioManager_.Get();
@@ -228,9 +255,9 @@ void DialogueManager::DisplayDialogue(const DialogueData& dialogue) {
     }
 }
 
-engine::Routine DialogueManager::TypeDialogue(std::string text) {
+engine::Routine DialogueManager::TypeDialogue(std::string_view text) {
     if (dialogueText) {
-        dialogueText->SetText("");
+        dialogueText->AssignText("");
     }
     isTyping_ = true;
     SetContinueButtonVisible(false);
@@ -251,7 +278,7 @@ engine::Routine DialogueManager::TypeDialogue(std::string text) {
     }
     isTyping_ = false;
     if (debugMode) {
-        Log::Info("对话打字完成：" + text);
+        Log::Info("对话打字完成：{0}", text);
     }
     const DialogueData* line = CurrentLine();
     if (line != nullptr && line->displayTime <= 0.0f) {
@@ -289,7 +316,7 @@ void DialogueManager::CompleteTyping() {
     typeCoroutine_ = {};
     const DialogueData* line = CurrentLine();
     if (line != nullptr && dialogueText) {
-        dialogueText->SetText(line->content);
+        dialogueText->AssignText(line->content);
     }
     isTyping_ = false;
     if (line != nullptr && line->displayTime <= 0.0f) {
@@ -302,7 +329,7 @@ void DialogueManager::EndDialogue() {
     StopAutoAdvance();
     isDialogueActive_ = false;
     currentDialogueIndex_ = 0;
-    currentDialogues_.clear();
+    lineCount_ = 0;
     HideDialoguePanel();
     if (debugMode) {
         Log::Info("对话结束");
@@ -337,8 +364,7 @@ void DialogueManager::SetContinueButtonVisible(bool visible) {
 }
 
 const DialogueManager::DialogueData* DialogueManager::CurrentLine() const {
-    if (currentDialogueIndex_ < 0 ||
-        currentDialogueIndex_ >= static_cast<int32_t>(currentDialogues_.size())) {
+    if (currentDialogueIndex_ < 0 || currentDialogueIndex_ >= static_cast<int32_t>(lineCount_)) {
         return nullptr;
     }
     return &currentDialogues_[static_cast<size_t>(currentDialogueIndex_)];

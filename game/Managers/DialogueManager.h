@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -42,6 +43,9 @@ public:
     bool debugMode = false;         // logs each line as it is shown and typed
 
     void StartDialogue(const std::vector<DialogueData>& dialogues);
+    // Makes room, when a level loads, for its lines and for the labels that show them, so that
+    // starting its dialogue in play allocates nothing; a dialogue running is left alone.
+    void PrepareLines(const std::vector<DialogueData>& dialogues);
     void StartDialogueManually(const std::vector<DialogueData>& dialogues);
     // Finishes the typing, or shows the next line, or ends after the last one.
     void ContinueDialogue();
@@ -67,15 +71,21 @@ private:
     void ShowDialoguePanel();
     void HideDialoguePanel();
     void DisplayDialogue(const DialogueData& dialogue);
-    engine::Routine TypeDialogue(std::string text);
+    // `text` is the line held in currentDialogues_, which stays while the typing runs: a new
+    // dialogue stops the typing before it copies its lines in.
+    engine::Routine TypeDialogue(std::string_view text);
     engine::Routine AutoAdvanceDialogue(float delay);
     void CompleteTyping();
     void StopTypeEffect();
     void StopAutoAdvance();
     void SetContinueButtonVisible(bool visible);
     const DialogueData* CurrentLine() const;
+    void CopyLines(const std::vector<DialogueData>& dialogues);
 
+    // The lines of the dialogue running are the first lineCount_; the rest keep their room for
+    // the next one.
     std::vector<DialogueData> currentDialogues_;
+    size_t lineCount_ = 0;
     int32_t currentDialogueIndex_ = 0;
     bool isTyping_ = false;
     bool isDialogueActive_ = false;

@@ -110,9 +110,18 @@ void EffectManager::ReserveLevelPools(const LevelConfigSO& level) {
         if (GameObject* prefab = effectPrefabs_.find(key)->second.Get()) {
             pools->Reserve(prefab, count);
             returns += static_cast<size_t>(count);
+            KeepRoomToPlay(key, *prefab);
         }
     }
     pendingReturns_.reserve(returns);
+}
+
+// The look-up key and the particle list of a play take the room of the largest effect.
+void EffectManager::KeepRoomToPlay(const std::string& key, const GameObject& prefab) {
+    keyScratch_.reserve(key.size());
+    particleScratch_.clear();
+    prefab.GetComponentsInChildren(particleScratch_, true);
+    particleScratch_.clear();
 }
 
 bool EffectManager::HasEffect(std::string_view effectName) const {

@@ -78,6 +78,7 @@ private:
     engine::Routine WaitForObjectPoolManager();
     void PrewarmPools();
     void PlayParticles(engine::GameObject* effect);
+    void KeepRoomToPlay(const std::string& key, const engine::GameObject& prefab);
     void ReturnDueEffects();
 
     Templates effectPrefabs_;

@@ -10,9 +10,13 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
+#include "game/Managers/DialogueManager.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GridManager.h"
@@ -106,6 +110,17 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     if (EffectManager* effects = EffectManager::Instance()) {
         effects->ReserveLevelPools(*config);
     }
+    if (DialogueManager* dialogue = DialogueManager::Instance();
+        dialogue != nullptr && config->hasDialogue) {
+        dialogue->PrepareLines(config->dialogues);
+    }
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
+    }
+    // Every renderer the level can show exists by now, awake or asleep in its pool.
+    engine::Renderer::ReserveLiveRoom();
+    engine::ParticleSystem::ReserveLiveRoom();
+    engine::SortingGroup::ReserveLiveRoom();
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);
@@ -144,7 +159,8 @@ void LevelManager::ResetLevelState() {
     runZombies_.clear();
     isSpawningWave_ = false;
     isGameActive_ = false;
-    for (ZombieEndGameDetector* detector : engine::FindObjectsOfType<ZombieEndGameDetector>()) {
+    engine::FindObjectsOfType(*detectorScratch_);
+    for (ZombieEndGameDetector* detector : *detectorScratch_) {
         detector->ResetTrigger();
         if (debugMode) {
             Log::Info("已重置僵尸入侵检测器状态");
@@ -185,6 +201,14 @@ void LevelManager::StartNextWave() {
     StartCoroutine(SpawnWave(currentWave_));
 }
 
+int32_t LevelManager::HugeWaveCount() const {
+    int32_t count = 0;
+    for (int32_t wave = 1; wave <= GetTotalWaves(); ++wave) {
+        count += IsHugeWave(wave) ? 1 : 0;
+    }
+    return count;
+}
+
 bool LevelManager::IsHugeWave(int32_t waveNumber) const {
     return waveNumber % 2 == 0 || waveNumber == GetTotalWaves();
 }
@@ -213,8 +237,8 @@ engine::Routine LevelManager::SpawnWave(int32_t waveIndex) {
         Log::Error("找不到场景中的ZombieSpawner组件！");
     }
     while (zombiesSpawned < zombiesToSpawn && isGameActive_) {
-        std::optional<std::string> kind = SelectRandomZombieByWeight();
-        if (!kind) {
+        const std::string* kind = SelectRandomZombieByWeight();
+        if (kind == nullptr) {
             Log::Error("无法选择僵尸：权重计算错误或僵尸列表为空");
             break;
         }
@@ -362,24 +386,24 @@ const LevelConfigSO::BossWaveInfo* LevelManager::FindBossWave(int32_t waveNumber
     return nullptr;
 }
 
-std::optional<std::string> LevelManager::SelectZombieByWeight(float roll) const {
+const std::string* LevelManager::SelectZombieByWeight(float roll) const {
     if (currentLevelConfig_ == nullptr || currentLevelConfig_->zombies.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
     const std::vector<LevelConfigSO::ZombieSpawnInfo>& kinds = currentLevelConfig_->zombies;
     float runningWeight = 0.0f;
     for (const LevelConfigSO::ZombieSpawnInfo& kind : kinds) {
         runningWeight += kind.spawnWeight;
         if (roll <= runningWeight) {
-            return kind.zombieKey;
+            return &kind.zombieKey;
         }
     }
-    return kinds.front().zombieKey;
+    return &kinds.front().zombieKey;
 }
 
-std::optional<std::string> LevelManager::SelectRandomZombieByWeight() const {
+const std::string* LevelManager::SelectRandomZombieByWeight() const {
     if (currentLevelConfig_ == nullptr || currentLevelConfig_->zombies.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
     float total = 0.0f;
     for (const LevelConfigSO::ZombieSpawnInfo& kind : currentLevelConfig_->zombies) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +9,13 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "game/Managers/LevelConfigSO.h"
+#include "game/Shared/NotCopied.h"
 #include "game/Shared/Singleton.h"
 #include "game/Spawners/ZombieSpawner.h"
 
 namespace lawnkeep {
+
+class ZombieEndGameDetector;
 
 // The wave director: loads and checks a level, divides its zombies over its waves along the
 // level's growth curve, and drives the waves in timed routines, bosses first where a wave has
@@ -67,6 +69,7 @@ public:
 
     // Waves that get the huge-wave warning: every second one (2, 4, ...) and the last.
     bool IsHugeWave(int32_t waveNumber) const;
+    int32_t HugeWaveCount() const;
 
     void SetShouldPlayDialogue(bool shouldPlay);
     bool GetShouldPlayDialogue() const { return shouldPlayDialogue_; }
@@ -75,9 +78,10 @@ public:
     void UnlockAllLevels();
 
     // The loaded level's kinds by weight, for a roll in [0, total weight]: the first kind whose
-    // running weight reaches the roll, the first kind when none does, nothing without kinds.
-    std::optional<std::string> SelectZombieByWeight(float roll) const;
-    std::optional<std::string> SelectRandomZombieByWeight() const;
+    // running weight reaches the roll, the first kind when none does, null without kinds. The
+    // key is the level asset's own, which the store keeps for the run.
+    const std::string* SelectZombieByWeight(float roll) const;
+    const std::string* SelectRandomZombieByWeight() const;
 
     // Wave sizes of T zombies over W waves along the curve; the last wave takes the rest.
     static std::vector<int32_t> CalculateZombiesPerWave(int32_t totalZombies, int32_t totalWaves,
@@ -116,6 +120,8 @@ private:
     bool isGameActive_ = false;
     int32_t liveZombiesCount_ = 0;
     std::vector<engine::Handle<engine::GameObject>> runZombies_;  // spawned by this run, alive
+    // The house detectors, looked up into kept room each time the level starts.
+    NotCopied<std::vector<ZombieEndGameDetector*>> detectorScratch_;
     bool shouldPlayDialogue_ = true;  // kept for callers; nothing in the game reads it
 };
 

@@ -211,8 +211,8 @@ void ObjectPoolManager::ReserveNew(GameObject* prefab, int32_t count) {
     }
 }
 
-// Tops the sleeping stock up to `count`, and the queue's room up to every object the pool can
-// then hold, so that neither grows in play.
+// Tops the sleeping stock up to `count`, and the room of the queue and of the pool's parent up
+// to every object the pool can then hold, so that none of them grows in play.
 void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t count) {
     pool.reserved = true;
     if (count > static_cast<int32_t>(pool.asleep.size())) {
@@ -221,7 +221,11 @@ void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t
             pool.asleep.Push(StageClone(prefab));
         }
     }
-    pool.idle.Reserve(static_cast<size_t>(pool.made) + pool.asleep.size());
+    const size_t everyObject = static_cast<size_t>(pool.made) + pool.asleep.size();
+    pool.idle.Reserve(everyObject);
+    if (GameObject* parent = FindOrCreatePoolParent(pool, prefab.name())) {
+        parent->transform()->ReserveChildren(everyObject);
+    }
     if (debugMode) {
         Log::Info("对象池 {0} 预留了 {1} 个未唤醒的对象", prefab.name(), pool.asleep.size());
     }

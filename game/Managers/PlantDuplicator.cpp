@@ -1,5 +1,10 @@
 #include "game/Managers/PlantDuplicator.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "game/Managers/GridManager.h"
 
@@ -12,23 +17,37 @@ namespace {
 
 constexpr std::string_view kCloneMark = "(Clone)";
 
-std::string Trimmed(const std::string& text) {
+// Names are worked on in room on the stack: a plant's kind is found in the middle of play.
+using NameRoom = fmt::basic_memory_buffer<char, 128>;
+
+std::string_view Trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
+    if (first == std::string_view::npos) {
         return {};
     }
     const size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
+// Every clone mark taken out, again from the start after each, then the blanks around.
+std::string_view KindInto(const std::string& name, NameRoom& room) {
+    room.clear();
+    room.append(name.data(), name.data() + name.size());
+    auto view = [&room] { return std::string_view(room.data(), room.size()); };
+    for (size_t at = view().find(kCloneMark); at != std::string_view::npos;
+         at = view().find(kCloneMark)) {
+        char* mark = room.data() + at;
+        std::copy(mark + kCloneMark.size(), room.data() + room.size(), mark);
+        room.resize(room.size() - kCloneMark.size());
+    }
+    return Trimmed(view());
+}
+
 }  // namespace
 
 std::string PlantDuplicator::KindName(const GameObject& plant) {
-    std::string name = plant.name();
-    for (size_t at = name.find(kCloneMark); at != std::string::npos; at = name.find(kCloneMark)) {
-        name.erase(at, kCloneMark.size());
-    }
-    return Trimmed(name);
+    NameRoom room;
+    return std::string(KindInto(plant.name(), room));
 }
 
 const PlantManager::PlantData* PlantDuplicator::FindRecord(const GameObject& plant) {
@@ -36,7 +55,8 @@ const PlantManager::PlantData* PlantDuplicator::FindRecord(const GameObject& pla
     if (plants == nullptr) {
         return nullptr;
     }
-    const std::string kind = KindName(plant);
+    NameRoom room;
+    const std::string_view kind = KindInto(plant.name(), room);
     for (const PlantManager::PlantData& record : plants->GetAllPlants()) {
         if (record.prefab != nullptr && record.prefab->name() == kind) {
             return &record;

@@ -13,6 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/GridManager.h"
@@ -449,6 +452,10 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
         stock.emplace_back(copy);
     }
     ReserveProducedSun(*record->prefab, wanted, seconds);
+    // The copies' renderers join the enabled ones when they are planted.
+    engine::Renderer::ReserveLiveRoom();
+    engine::ParticleSystem::ReserveLiveRoom();
+    engine::SortingGroup::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.

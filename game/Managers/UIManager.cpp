@@ -683,9 +683,48 @@ GameObject* UIManager::MakeWarning(const std::string& name, const std::string& t
     return warning;
 }
 
+GameObject* UIManager::MakeHugeWaveWarning() {
+    return MakeWarning("HugeWaveWarning", HUGE_WAVE_TEXT, 36, engine::FontStyle::Normal,
+                       {600.0f, 100.0f});
+}
+
+GameObject* UIManager::MakeBossWarning() {
+    GameObject* warning = MakeWarning("BossWarning", BOSS_WARNING_TEXT, 48, engine::FontStyle::Bold,
+                                      {800.0f, 150.0f});
+    warning->SetTag(TEMP_UI_TAG);
+    return warning;
+}
+
+void UIManager::PrepareWarnings(int32_t hugeWaves, int32_t bossWaves) {
+    KeepWarnings(*spareHugeWaveWarnings_, hugeWaves, &UIManager::MakeHugeWaveWarning);
+    KeepWarnings(*spareBossWarnings_, bossWaves, &UIManager::MakeBossWarning);
+}
+
+void UIManager::KeepWarnings(Warnings& spares, int32_t count, WarningMaker make) {
+    std::erase_if(spares, [](const engine::Handle<GameObject>& spare) { return !spare; });
+    spares.reserve(static_cast<size_t>(std::max(count, 0)));
+    while (static_cast<int32_t>(spares.size()) < count) {
+        GameObject* spare = (this->*make)();
+        spare->SetActive(false);
+        spares.emplace_back(spare);
+    }
+}
+
+GameObject* UIManager::TakeWarning(Warnings& spares, WarningMaker make) {
+    while (!spares.empty()) {
+        GameObject* spare = spares.back().Get();
+        spares.pop_back();
+        if (spare != nullptr) {
+            spare->SetActive(true);
+            return spare;
+        }
+    }
+    return (this->*make)();
+}
+
 engine::Routine UIManager::ShowHugeWaveAnimation() {
-    engine::Handle<GameObject> warning = MakeWarning("HugeWaveWarning", HUGE_WAVE_TEXT, 36,
-                                                     engine::FontStyle::Normal, {600.0f, 100.0f});
+    engine::Handle<GameObject> warning =
+        TakeWarning(*spareHugeWaveWarnings_, &UIManager::MakeHugeWaveWarning);
     engine::Handle<engine::Text> label = warning->GetComponent<engine::Text>();
     for (int blink = 0; blink < 3; ++blink) {
         if (label) {
@@ -703,9 +742,8 @@ engine::Routine UIManager::ShowHugeWaveAnimation() {
 }
 
 engine::Routine UIManager::ShowBossWarningAnimation() {
-    engine::Handle<GameObject> warning = MakeWarning("BossWarning", BOSS_WARNING_TEXT, 48,
-                                                     engine::FontStyle::Bold, {800.0f, 150.0f});
-    warning->SetTag(TEMP_UI_TAG);
+    engine::Handle<GameObject> warning =
+        TakeWarning(*spareBossWarnings_, &UIManager::MakeBossWarning);
     engine::Handle<engine::Text> label = warning->GetComponent<engine::Text>();
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlaySFX("boss_warning", 1.0f);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/Managers/ResourceManager.h"
 #include "game/Shared/GameState.h"
+#include "game/Shared/NotCopied.h"
 #include "game/Shared/Singleton.h"
 
 namespace lawnkeep {
@@ -105,6 +107,9 @@ public:
     void DecreaseRemainingZombies(int32_t count);
     void ShowHugeWaveWarning();
     void ShowBossWarning();
+    // Makes, hidden, the warnings a level will show (made with the level, so a wave's warning
+    // builds no object in the middle of play); tops up what an earlier load left.
+    void PrepareWarnings(int32_t hugeWaves, int32_t bossWaves);
     void ClearTemporaryUI();
 
     int32_t TotalZombiesInLevel() const { return totalZombiesInLevel_; }
@@ -156,8 +161,15 @@ private:
     void UpdateWaveInfoText();
     engine::Routine ShowHugeWaveAnimation();
     engine::Routine ShowBossWarningAnimation();
+    using Warnings = std::vector<engine::Handle<engine::GameObject>>;
+    using WarningMaker = engine::GameObject* (UIManager::*)();
     engine::GameObject* MakeWarning(const std::string& name, const std::string& text, int fontSize,
                                     engine::FontStyle style, engine::Vector2 size);
+    engine::GameObject* MakeHugeWaveWarning();
+    engine::GameObject* MakeBossWarning();
+    void KeepWarnings(Warnings& spares, int32_t count, WarningMaker make);
+    // A prepared warning shown, or one made now when none is left.
+    engine::GameObject* TakeWarning(Warnings& spares, WarningMaker make);
 
     int32_t totalZombiesInLevel_ = 0;
     int32_t spawnedZombies_ = 0;
@@ -168,6 +180,8 @@ private:
     engine::RoutineHandle progressRoutine_;
     bool subscribedToGame_ = false;
     bool subscribedToResources_ = false;
+    NotCopied<Warnings> spareHugeWaveWarnings_;
+    NotCopied<Warnings> spareBossWarnings_;
 };
 
 }  // namespace lawnkeep

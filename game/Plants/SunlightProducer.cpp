@@ -59,7 +59,7 @@ void SunlightProducer::GenerateSunlight() {
         animator != nullptr && animator->HasParameter(PRODUCE_TRIGGER)) {
         animator->SetTrigger(PRODUCE_TRIGGER);
     }
-    activeSunlights_.emplace_back(token);
+    activeSunlights_->emplace_back(token);
     if (auto* sun = token->GetComponent<Sunlight>()) {
         sun->SetEnabled(false);
     }
@@ -111,14 +111,14 @@ engine::Routine SunlightProducer::AnimateSunlight(Handle<GameObject> token, Vect
 
 // Drops the token, and every token that no longer exists (null forgets only those).
 void SunlightProducer::Forget(const GameObject* token) {
-    std::erase_if(activeSunlights_,
+    std::erase_if(*activeSunlights_,
                   [token](const Handle<GameObject>& held) { return !held || held.Get() == token; });
 }
 
 // A token caught mid-arc stays where it is and floats from there: set up afresh at that point,
 // or it would bob back to where it was made.
 void SunlightProducer::OnDestroy() {
-    for (const Handle<GameObject>& token : activeSunlights_) {
+    for (const Handle<GameObject>& token : *activeSunlights_) {
         if (!token) {
             continue;
         }
@@ -127,7 +127,7 @@ void SunlightProducer::OnDestroy() {
             sun->SetEnabled(true);
         }
     }
-    activeSunlights_.clear();
+    activeSunlights_->clear();
 }
 
 void SunlightProducer::Reflect() {

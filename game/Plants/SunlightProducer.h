@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
+#include "game/Shared/RoomyList.h"
 
 namespace lawnkeep {
 
@@ -37,7 +38,7 @@ public:
 
     float GenerationTimer() const { return sunGenerationTimer_; }
     // Tokens still in their arc.
-    size_t ActiveSunlightCount() const { return activeSunlights_.size(); }
+    size_t ActiveSunlightCount() const { return activeSunlights_->size(); }
 
     static void Reflect();
 
@@ -58,7 +59,8 @@ private:
     float sunGenerationTimer_ = 0.0f;
     engine::Handle<SunlightGenerator> sunlightGenerator_;
     bool isActive_ = true;
-    std::vector<engine::Handle<engine::GameObject>> activeSunlights_;
+    // A token's arc is short against the interval: seldom more than one is in the air.
+    RoomyList<engine::Handle<engine::GameObject>, 2> activeSunlights_;
 };
 
 }  // namespace lawnkeep

@@ -23,10 +23,12 @@ std::string ToString(GridPosition position);
 }  // namespace lawnkeep
 
 // Lets log formats take a cell directly: Log::Info("已移除位于 {0} 的植物", cell).
+// Written straight into the line, with no string of its own.
 template <>
-struct fmt::formatter<lawnkeep::GridPosition> : fmt::formatter<std::string> {
+struct fmt::formatter<lawnkeep::GridPosition> {
+    constexpr auto parse(fmt::format_parse_context& context) { return context.begin(); }
     template <class FormatContext>
     auto format(lawnkeep::GridPosition position, FormatContext& context) const {
-        return fmt::formatter<std::string>::format(lawnkeep::ToString(position), context);
+        return fmt::format_to(context.out(), "({0}, {1})", position.x, position.y);
     }
 };

@@ -1,27 +1,40 @@
 #include "game/Shared/Vector3Text.h"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lawnkeep {
-namespace {
 
-std::string Coordinate(float value) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0.0f ? "Infinity" : "-Infinity";
-    }
-    std::string text = fmt::format("{:.2f}", value);
-    return text == "-0.00" ? "0.00" : text;
+Vector3Text::Vector3Text(const engine::Vector3& v) {
+    Append("(");
+    AppendCoordinate(v.x);
+    Append(", ");
+    AppendCoordinate(v.y);
+    Append(", ");
+    AppendCoordinate(v.z);
+    Append(")");
 }
 
-}  // namespace
+void Vector3Text::Append(std::string_view piece) {
+    const std::size_t count = std::min(piece.size(), kRoom - size_);
+    std::memcpy(text_ + size_, piece.data(), count);
+    size_ += count;
+}
 
-std::string Vector3Text(const engine::Vector3& v) {
-    return fmt::format("({0}, {1}, {2})", Coordinate(v.x), Coordinate(v.y), Coordinate(v.z));
+void Vector3Text::AppendCoordinate(float value) {
+    if (std::isnan(value)) {
+        Append("NaN");
+        return;
+    }
+    if (std::isinf(value)) {
+        Append(value > 0.0f ? "Infinity" : "-Infinity");
+        return;
+    }
+    char digits[64];
+    const auto written = fmt::format_to_n(digits, sizeof digits, "{:.2f}", value);
+    const std::string_view text(digits, std::min(written.size, sizeof digits));
+    Append(text == "-0.00" ? "0.00" : text);
 }
 
 }  // namespace lawnkeep

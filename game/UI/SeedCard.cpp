@@ -1,8 +1,8 @@
 #include "game/UI/SeedCard.h"
-#include "game/Managers/AudioManager.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,6 +11,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
 #include "game/Shared/Vector3Text.h"
 
@@ -88,21 +89,24 @@ void SeedCard::Start() {
     InitializeCard();
 }
 
+// Cut down as a view first: a card that lands in the bank in the middle of play makes no copy
+// of its long name.
 std::string SeedCard::GetPlantIdFromName(const std::string& objectName) {
-    std::string id = objectName;
+    std::string_view name = objectName;
     for (const char* role : {"_SlotCard", "_FlyingCard", "_ReturnFlyingCard"}) {
-        if (id.find(role) == std::string::npos) {
+        if (name.find(role) == std::string_view::npos) {
             continue;
         }
-        const size_t underscore = id.find('_');
-        if (underscore != std::string::npos && underscore > 0) {
-            id = id.substr(0, underscore);
+        const size_t underscore = name.find('_');
+        if (underscore != std::string_view::npos && underscore > 0) {
+            name = name.substr(0, underscore);
         }
         break;
     }
-    if (id.rfind("Card_", 0) == 0) {
-        id = id.substr(5);
+    if (name.rfind("Card_", 0) == 0) {
+        name.remove_prefix(5);
     }
+    std::string id(name);
     if (const size_t clone = id.find("(Clone)"); clone != std::string::npos) {
         id = Trimmed(id.erase(clone, 7));
     }
@@ -359,8 +363,8 @@ void SeedCard::SelectCard() {
                 return;
             }
             const PlantManager::PlantData* plant = card->GetPlantData();
-            Log::Info("卡片 " + (plant != nullptr ? plant->plantName : card->plantId_) +
-                      " 已添加到选卡槽");
+            Log::Info("卡片 {0} 已添加到选卡槽",
+                      plant != nullptr ? plant->plantName : card->plantId_);
             if (CardManager* manager = CardManager::Instance()) {
                 manager->AddSelectedCard(card);
             }

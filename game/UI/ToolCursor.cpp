@@ -24,10 +24,20 @@ bool IsWithin(const GameObject* hit, const GameObject& root) {
     return false;
 }
 
+// What lies under the pointer, in one list kept for every press of every tool: a press in
+// the middle of play makes no list of its own. Given room when the first cursor is made.
+std::vector<GameObject*>& PressHits() {
+    static std::vector<GameObject*> hits;
+    return hits;
+}
+
+constexpr size_t kPressHitsRoom = 64;
+
 }  // namespace
 
 engine::SpriteRenderer* ToolCursor::Create(const char* name, const engine::Button& button,
                                            const char* missingPictureWarning) {
+    PressHits().reserve(kPressHitsRoom);
     GameObject* cursor = GameObject::Create(name);
     auto* renderer = cursor->AddComponent<engine::SpriteRenderer>();
     const auto* image = button.GetComponent<engine::Image>();
@@ -71,7 +81,8 @@ ToolCursor::Press ToolCursor::ReadPrimaryPress(const GameObject& ownButton) {
         return Press::Lawn;
     }
     const engine::Vector3 pointer = Input::mousePosition();
-    std::vector<GameObject*> hits;
+    std::vector<GameObject*>& hits = PressHits();
+    hits.clear();
     engine::EventSystem::RaycastAll({pointer.x, pointer.y}, hits);
     for (const GameObject* hit : hits) {
         if (IsWithin(hit, ownButton)) {

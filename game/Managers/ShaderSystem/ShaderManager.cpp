@@ -50,6 +50,8 @@ void ShaderManager::Awake() {
     }
     activeMaterialEffects_.reserve(kEffectsReserve);
     spareMaterials_.reserve(kEffectsReserve);
+    // The sprites of a zombie whose glows are taken off as it is handed out again.
+    rendererScratch_.reserve(kEffectsReserve);
     if (glowShader == nullptr) {
         glowShader = engine::Shader::Find(GLOW_SHADER_NAME);
         if (glowShader == nullptr) {

@@ -200,3 +200,47 @@ TEST_F(AudioSourceTest, DestroyedSourceFallsSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's own stand-in, made when no device is set, must not keep every play of a long
+// run; what it tells about sounding stays the same.
+TEST(NullAudioBackendRecord, ABackendThatRecordsNothingStillKeepsTime) {
+    struct Case {
+        NullAudioBackend::Record record;
+        size_t plays;
+    };
+    for (const Case c :
+         {Case{NullAudioBackend::Record::Plays, 2}, Case{NullAudioBackend::Record::Nothing, 0}}) {
+        NullAudioBackend backend(c.record);
+        engine::AudioPlay shot;
+        shot.source = 7;
+        shot.clip = std::make_shared<engine::AudioClip>("chomp", 0.5f);
+        shot.oneShot = true;
+        backend.Play(shot);
+        engine::AudioPlay voice = shot;
+        voice.source = 8;  // a voice on the shot's own source would stop the shot
+        voice.oneShot = false;
+        backend.Play(voice);
+        EXPECT_EQ(backend.plays().size(), c.plays);
+        EXPECT_EQ(backend.oneShotCount(), 1);
+        EXPECT_TRUE(backend.IsPlaying(8));
+        backend.Update(0.6f);
+        EXPECT_EQ(backend.oneShotCount(), 0);
+        EXPECT_FALSE(backend.IsPlaying(8));
+    }
+}
+
+// The engine falls back on its stand-in when a backend is taken away.
+TEST(NullAudioBackendRecord, TheEnginesOwnStandInKeepsNoRecord) {
+    engine::Audio::SetBackend(nullptr);
+    auto* standIn = dynamic_cast<NullAudioBackend*>(&engine::Audio::backend());
+    ASSERT_NE(standIn, nullptr);
+    engine::AudioPlay shot;
+    shot.clip = std::make_shared<engine::AudioClip>("tap", 0.1f);
+    shot.oneShot = true;
+    standIn->Play(shot);
+    EXPECT_TRUE(standIn->plays().empty());
+}
+
+}  // namespace

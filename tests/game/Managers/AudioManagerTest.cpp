@@ -196,6 +196,17 @@ TEST_F(AudioManagerTest, AtMostThreePlaysOfOneSoundAtOnceUntilTheFirstHasRunOut)
     EXPECT_EQ(Played("SFXSource").size(), 4u);
 }
 
+// Every loaded sound has its throttle entry from the start (so a first play adds none in the
+// middle of a level), but it stands unseen until the sound is first played.
+TEST_F(AudioManagerTest, ASoundHasNoThrottleRecordUntilItsFirstPlay) {
+    AudioManager* audio = Create();
+    EXPECT_EQ(audio->SoundPool("Splat"), nullptr);
+    audio->PlaySFX("splat", 1.0f);
+    ASSERT_NE(audio->SoundPool("Splat"), nullptr);
+    EXPECT_EQ(audio->SoundPool("Splat")->playingInstances, 1);
+    EXPECT_EQ(Played("SFXSource").size(), 1u);
+}
+
 TEST_F(AudioManagerTest, TwoPlaysCloserThanTheIntervalKeepOnlyTheFirst) {
     AudioManager* audio = Create();
 

@@ -340,6 +340,33 @@ TEST_F(DialogueManagerTest, AStartRightAfterAnEndKeepsThePanelShown) {
     EXPECT_NEAR(1.0f, panel->transform()->localScale().x, 1e-4f);
 }
 
+// Lines are copied over the room of earlier ones: a shorter dialogue after a longer one, or
+// after the level's lines were prepared, ends after its own last line.
+TEST_F(DialogueManagerTest, AShorterDialogueAfterALongerOneEndsAfterItsOwnLines) {
+    CreateStarted();
+    dialogue->PrepareLines({MakeLine("准备一", 0), MakeLine("准备二", 0), MakeLine("准备三", 0)});
+    EXPECT_FALSE(dialogue->IsDialogueActive()) << "preparing starts nothing";
+    dialogue->StartDialogue({MakeLine("长一", 0), MakeLine("长二", 0), MakeLine("长三", 0)});
+    dialogue->EndDialogue();
+    dialogue->StartDialogue({MakeLine("短", 0)});
+    RunUntil([&] { return !dialogue->IsTyping(); });
+    EXPECT_EQ("短", text->text());
+
+    dialogue->ContinueDialogue();
+    EXPECT_FALSE(dialogue->IsDialogueActive());
+}
+
+TEST_F(DialogueManagerTest, PreparingTheLevelsLinesLeavesARunningDialogueAlone) {
+    CreateStarted();
+    dialogue->StartDialogue({MakeLine("正在说", 0), MakeLine("第二句", 0)});
+    dialogue->PrepareLines({MakeLine("别的关卡", 0)});
+    RunUntil([&] { return !dialogue->IsTyping(); });
+    EXPECT_EQ("正在说", text->text());
+    dialogue->ContinueDialogue();
+    EXPECT_EQ(1, dialogue->CurrentDialogueIndex());
+    EXPECT_TRUE(dialogue->IsDialogueActive());
+}
+
 // --- failures ----------------------------------------------------------------------------------
 
 TEST_F(DialogueManagerTest, AnEmptyDialogueWarnsAndShowsNothing) {

@@ -153,7 +153,7 @@ TEST_F(LevelManagerTest, TheWeightedChoiceTakesTheFirstKindThatReachesTheRoll) {
                                  {"zombieKey": "Walker", "spawnWeight": 2},
                                  {"zombieKey": "Brute", "spawnWeight": 1}])");
     CreateDirector();
-    EXPECT_EQ(director->SelectZombieByWeight(0.0f), std::nullopt) << "no level loaded";
+    EXPECT_EQ(director->SelectZombieByWeight(0.0f), nullptr) << "no level loaded";
     ASSERT_TRUE(director->LoadLevel(1));
     struct Case {
         float roll;
@@ -168,8 +168,9 @@ TEST_F(LevelManagerTest, TheWeightedChoiceTakesTheFirstKindThatReachesTheRoll) {
         {3.5f, "Idle"},     // past every sum: the first kind
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(director->SelectZombieByWeight(c.roll), std::optional<std::string>(c.kind))
-            << "roll " << c.roll;
+        const std::string* kind = director->SelectZombieByWeight(c.roll);
+        ASSERT_NE(kind, nullptr) << "roll " << c.roll;
+        EXPECT_EQ(*kind, c.kind) << "roll " << c.roll;
     }
 }
 
@@ -183,8 +184,8 @@ TEST_F(LevelManagerTest, TheSeededChoiceFollowsTheWeights) {
     int brutes = 0;
     constexpr int kDraws = 4000;
     for (int i = 0; i < kDraws; ++i) {
-        const std::optional<std::string> kind = director->SelectRandomZombieByWeight();
-        ASSERT_TRUE(kind.has_value());
+        const std::string* kind = director->SelectRandomZombieByWeight();
+        ASSERT_NE(kind, nullptr);
         ASSERT_NE(*kind, "Ghost");
         brutes += *kind == "Brute" ? 1 : 0;
     }

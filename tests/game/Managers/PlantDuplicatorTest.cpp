@@ -41,7 +41,9 @@ TEST_P(PlantKindNameTest, DropsEveryCloneMarkAndTheBlanksAround) {
 INSTANTIATE_TEST_SUITE_P(Names, PlantKindNameTest,
                          ::testing::Values(KindCase{"Sunflower(Clone)", "Sunflower"},
                                            KindCase{" Pea (Clone)(Clone) ", "Pea"},
-                                           KindCase{"Pea", "Pea"}, KindCase{"(Clone)", ""}));
+                                           KindCase{"Pea", "Pea"}, KindCase{"(Clone)", ""},
+                                           KindCase{"Pe(Cl(Clone)one)a", "Pea"},
+                                           KindCase{"\tPea(Clone)\t", "Pea"}));
 
 TEST_F(PlantDuplicatorTest, FindsTheFirstRecordWhoseTemplateBearsTheKindName) {
     // pea and bare share the Pea template; pea comes first in the catalogue.

@@ -764,6 +764,49 @@ INSTANTIATE_TEST_SUITE_P(
                                   "BossWarning", "警告：Boss来袭！", 48, 0.45f, 0.7f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Warnings made with the level wait hidden; each show takes one, and one more is made when
+// the level shows more than it was prepared for.
+TEST_F(UIManagerTest, PreparedWarningsWaitHiddenAndAreShownOneEach) {
+    Start();
+    Play();
+    ui->PrepareWarnings(1, 1);
+    ui->PrepareWarnings(1, 1);  // a second load of the level tops up, it adds none
+    EXPECT_FALSE(GameObject::Find("HugeWaveWarning"));
+    EXPECT_FALSE(GameObject::Find("BossWarning"));
+    int hidden = 0;
+    for (const engine::Transform* child : ui->transform()->children()) {
+        hidden += child->gameObject()->name() == "HugeWaveWarning" ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, 1);
+
+    const engine::Transform* prepared = nullptr;
+    for (const engine::Transform* child : ui->transform()->children()) {
+        if (child->gameObject()->name() == "HugeWaveWarning") {
+            prepared = child;
+        }
+    }
+    ui->ShowHugeWaveWarning();
+    engine::Handle<GameObject> first = GameObject::Find("HugeWaveWarning");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->transform(), prepared);
+    ui->ShowHugeWaveWarning();
+    int shown = 0;
+    for (const engine::Transform* child : ui->transform()->children()) {
+        const GameObject* object = child->gameObject();
+        shown += object->name() == "HugeWaveWarning" && object->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 2) << "past the prepared ones a warning is made as it is shown";
+
+    ui->ShowBossWarning();
+    GameObject* boss = GameObject::Find("BossWarning");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->tag(), "TempUI");
+    EXPECT_EQ(boss->GetComponent<engine::Text>()->text(), "警告：Boss来袭！");
+    RunSeconds(3.1f);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(GameObject::Find("BossWarning"));
+}
+
 TEST_F(UIManagerTest, TheBossWarningPulsesInScale) {
     Start();
     Play();
