@@ -1,0 +1,83 @@
+#include "engine/render/QuadBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+uint8_t ToByte(float channel) {
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+std::array<Vector2, 4> QuadBatcher::Corners(const DrawCommand& command, int outputHeight) {
+    const Rect& d = command.dest;
+    // Our points grow upwards from the bottom, counter-clockwise turns; the window's grow down.
+    const Vector2 pivot{d.x + command.pivot.x, d.y + command.pivot.y};
+    const float radians = command.angle * kDegreesToRadians;
+    const float cosine = command.angle == 0.0f ? 1.0f : std::cos(radians);
+    const float sine = command.angle == 0.0f ? 0.0f : std::sin(radians);
+    const std::array<Vector2, 4> upright = {
+        {{d.x, d.yMax()}, {d.xMax(), d.yMax()}, {d.xMax(), d.y}, {d.x, d.y}}};
+    std::array<Vector2, 4> corners;
+    for (size_t i = 0; i < 4; ++i) {
+        const float dx = upright[i].x - pivot.x;
+        const float dy = upright[i].y - pivot.y;
+        corners[i] = {pivot.x + dx * cosine - dy * sine,
+                      static_cast<float>(outputHeight) - (pivot.y + dx * sine + dy * cosine)};
+    }
+    return corners;
+}
+
+void QuadBatcher::Add(const DrawCommand& command, int page, const Rect& source, int outputHeight) {
+    if (batches_.empty() || batches_.back().page != page ||
+        batches_.back().blend != command.blend) {
+        batches_.push_back({page, command.blend, static_cast<int>(indices_.size()), 0});
+    }
+    float left = source.x;
+    float right = source.xMax();
+    float top = source.y;
+    float bottom = source.yMax();
+    if (command.flipX) {
+        std::swap(left, right);
+    }
+    if (command.flipY) {
+        std::swap(top, bottom);
+    }
+    const Color& c = command.color;
+    const float alpha = std::clamp(c.a, 0.0f, 1.0f);
+    // Pages are premultiplied, so the tint is too.
+    BatchVertex vertex;
+    vertex.r = ToByte(c.r * alpha);
+    vertex.g = ToByte(c.g * alpha);
+    vertex.b = ToByte(c.b * alpha);
+    vertex.a = ToByte(alpha);
+    const std::array<Vector2, 4> corners = Corners(command, outputHeight);
+    const std::array<Vector2, 4> texels = {
+        {{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
+    const int first = static_cast<int>(vertices_.size());
+    for (size_t i = 0; i < 4; ++i) {
+        vertex.x = corners[i].x;
+        vertex.y = corners[i].y;
+        vertex.u = texels[i].x;
+        vertex.v = texels[i].y;
+        vertices_.push_back(vertex);
+    }
+    for (int corner : {0, 1, 2, 0, 2, 3}) {
+        indices_.push_back(first + corner);
+    }
+    batches_.back().indexCount += 6;
+}
+
+void QuadBatcher::Clear() {
+    batches_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+}  // namespace engine
