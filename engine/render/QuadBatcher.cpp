@@ -34,10 +34,12 @@ std::array<Vector2, 4> QuadBatcher::Corners(const DrawCommand& command, int outp
     return corners;
 }
 
-void QuadBatcher::Add(const DrawCommand& command, int page, const Rect& source, int outputHeight) {
-    if (batches_.empty() || batches_.back().page != page ||
-        batches_.back().blend != command.blend) {
-        batches_.push_back({page, command.blend, static_cast<int>(indices_.size()), 0});
+void QuadBatcher::Add(const DrawCommand& command, const void* texture, bool premultiplied,
+                      const Rect& source, int outputHeight) {
+    const BlendMode blend = premultiplied ? BlendMode::Alpha : command.blend;
+    if (batches_.empty() || batches_.back().texture != texture ||
+        batches_.back().premultiplied != premultiplied || batches_.back().blend != blend) {
+        batches_.push_back({texture, premultiplied, blend, static_cast<int>(indices_.size()), 0});
     }
     float left = source.x;
     float right = source.xMax();
@@ -50,13 +52,19 @@ void QuadBatcher::Add(const DrawCommand& command, int page, const Rect& source, 
         std::swap(top, bottom);
     }
     const Color& c = command.color;
-    const float alpha = std::clamp(c.a, 0.0f, 1.0f);
-    // Pages are premultiplied, so the tint is too.
     BatchVertex vertex;
-    vertex.r = ToByte(c.r * alpha);
-    vertex.g = ToByte(c.g * alpha);
-    vertex.b = ToByte(c.b * alpha);
-    vertex.a = ToByte(alpha);
+    if (premultiplied) {
+        const float alpha = std::clamp(c.a, 0.0f, 1.0f);
+        vertex.r = ToByte(c.r * alpha);
+        vertex.g = ToByte(c.g * alpha);
+        vertex.b = ToByte(c.b * alpha);
+        vertex.a = command.blend == BlendMode::Additive ? 0 : ToByte(alpha);
+    } else {
+        vertex.r = ToByte(c.r);
+        vertex.g = ToByte(c.g);
+        vertex.b = ToByte(c.b);
+        vertex.a = ToByte(c.a);
+    }
     const std::array<Vector2, 4> corners = Corners(command, outputHeight);
     const std::array<Vector2, 4> texels = {
         {{left, top}, {right, top}, {right, bottom}, {left, bottom}}};

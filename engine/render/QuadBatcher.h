@@ -23,22 +23,28 @@ struct BatchVertex {
     float v = 0.0f;
 };
 
-// Quads that follow each other on one page with one blend mode, drawn by a single call.
+// Quads that follow each other on one texture, drawn by a single call.
 struct QuadBatch {
-    int page = 0;
+    const void* texture = nullptr;
+    bool premultiplied = false;
+    // How a straight texture's quads blend; a premultiplied one's always go over (see below).
     BlendMode blend = BlendMode::Alpha;
     int firstIndex = 0;
     int indexCount = 0;
 };
 
-// Turns consecutive quads drawn from atlas pages into triangles, two per quad, and groups them
-// into batches: a new batch begins wherever the page or the blend mode changes, so the drawing
-// order stays as it was. Turns, flips, tint and fade go into the vertices.
+// Turns consecutive quads into triangles, two per quad, and groups them into batches: a new
+// batch begins wherever the texture changes, or the blend mode on a straight-alpha texture, so
+// the drawing order stays as it was. Turns, flips, tint and fade go into the vertices. Atlas
+// pages are premultiplied and drawn "over" (source plus destination times one minus source
+// alpha), so an added quad is one whose vertices carry its colour with alpha 0: on a page,
+// blending over and adding share a batch.
 class QuadBatcher {
 public:
-    // The command's quad, drawn from `source` (0..1 on `page`, from its top-left) into a window
-    // `outputHeight` pixels tall.
-    void Add(const DrawCommand& command, int page, const Rect& source, int outputHeight);
+    // The command's quad, drawn from `source` (0..1 on `texture`, from its top-left) into a
+    // window `outputHeight` pixels tall.
+    void Add(const DrawCommand& command, const void* texture, bool premultiplied,
+             const Rect& source, int outputHeight);
     void Clear();
     bool empty() const { return batches_.empty(); }
 

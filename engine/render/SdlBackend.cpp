@@ -38,20 +38,36 @@ static_assert(offsetof(BatchVertex, x) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(BatchVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(BatchVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
-// Atlas pages hold premultiplied pixels: the same blending as SDL's own modes on straight ones.
-SDL_BlendMode PremultipliedBlend(BlendMode blend) {
-    if (blend == BlendMode::Additive) {
-        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
-                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                          SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    }
+// Atlas pages hold premultiplied pixels, drawn over what is there; added quads come with alpha 0
+// (QuadBatcher): the same blending as SDL's own two modes on straight pixels.
+SDL_BlendMode PremultipliedOver() {
     return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                       SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                       SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+// SDL's software renderer by its index: asked for by flags alone, SDL would take the driver that
+// SDL_RENDER_DRIVER names, whatever it is.
+int SoftwareDriverIndex() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        if (SDL_RendererInfo info;
+            SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // Pages are packed anew once the window's height differs this much from the one they were for.
 constexpr float kRepackedScaleChange = 0.1f;
+
+// The command's source rectangle in 0..1 of its texture, from the top-left.
+Rect SourceOnTexture(const DrawCommand& command) {
+    const auto width = static_cast<float>(command.texture->width());
+    const auto height = static_cast<float>(command.texture->height());
+    const Rect& s = command.source;
+    return {s.x / width, (height - s.yMax()) / height, s.width / width, s.height / height};
+}
 
 }  // namespace
 
@@ -88,11 +104,12 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     if (settings.vsync) {
         rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+    renderer_ = SDL_CreateRenderer(window_, settings.softwareRenderer ? SoftwareDriverIndex() : -1,
+                                   rendererFlags);
     if (renderer_ == nullptr && !settings.softwareRenderer) {
         Log::Warning("Window: no accelerated renderer ({0}); drawing in software", SDL_GetError());
         SoftwareFramesToWindow();
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SDL_CreateRenderer(window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {
         Log::Error("Window: cannot create a renderer: {0}", SDL_GetError());
@@ -102,7 +119,8 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     if (SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         copies_ = std::make_unique<SoftwareCopies>();
-    } else if (settings.packPictures) {
+    } else if (settings.batchQuads) {
+        batching_ = true;
         atlas_ = std::make_unique<TextureAtlas>();
     }
     fullscreen_ = settings.fullscreen;
@@ -119,6 +137,7 @@ void SdlBackend::Close() {
     uploads_.clear();
     copies_.reset();
     DropAtlas();
+    batching_ = false;
     if (openBackend == this) {
         openBackend = nullptr;
         Texture::SetReleaseListener(nullptr);
@@ -261,21 +280,27 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
 }
 
 bool SdlBackend::Batch(const struct DrawCommand& command) {
-    if (!atlas_ || atlasFailed_ || command.texture == nullptr) {
+    if (!batching_ || command.texture == nullptr) {
         return false;
     }
-    const AtlasEntry* entry = atlas_->Find(
-        command,
-        [this](int page, int x, int y, int width, int height, const std::vector<uint8_t>& pixels) {
+    const AtlasEntry* entry = nullptr;
+    if (atlas_ && !atlasFailed_) {
+        entry = atlas_->Find(command, [this](int page, int x, int y, int width, int height,
+                                             const std::vector<uint8_t>& pixels) {
             return UploadToPage(page, x, y, width, height, pixels);
         });
-    if (entry == nullptr) {
-        return false;
     }
-    if (atlasHeight_ == 0) {
-        atlasHeight_ = outputHeight_;
+    if (entry != nullptr) {
+        if (atlasHeight_ == 0) {
+            atlasHeight_ = outputHeight_;
+        }
+        batcher_.Add(command, pages_[static_cast<size_t>(entry->page)], true,
+                     atlas_->SourceOnPage(command, *entry), outputHeight_);
+        return true;
     }
-    batcher_.Add(command, entry->page, atlas_->SourceOnPage(command, *entry), outputHeight_);
+    if (SDL_Texture* own = Resolve(*command.texture, command.silhouette)) {
+        batcher_.Add(command, own, false, SourceOnTexture(command), outputHeight_);
+    }
     return true;
 }
 
@@ -285,9 +310,7 @@ bool SdlBackend::UploadToPage(int page, int x, int y, int width, int height,
         const int side = atlas_->pageSide();
         SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                                  SDL_TEXTUREACCESS_STATIC, side, side);
-        if (texture == nullptr ||
-            SDL_SetTextureBlendMode(texture, PremultipliedBlend(BlendMode::Alpha)) != 0 ||
-            SDL_SetTextureBlendMode(texture, PremultipliedBlend(BlendMode::Additive)) != 0) {
+        if (texture == nullptr || SDL_SetTextureBlendMode(texture, PremultipliedOver()) != 0) {
             Log::Warning("Window: pictures drawn one by one, no atlas page ({0})", SDL_GetError());
             SDL_DestroyTexture(texture);
             atlasFailed_ = true;  // let go at the end of the frame, once its batches are out
@@ -303,6 +326,7 @@ bool SdlBackend::UploadToPage(int page, int x, int y, int width, int height,
         Log::Warning("Window: cannot put a picture on an atlas page: {0}", SDL_GetError());
         return false;
     }
+    ++stats_.picturesPacked;
     return true;
 }
 
@@ -313,18 +337,23 @@ void SdlBackend::FlushBatches() {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(batcher_.vertices().data());
     const int vertexCount = static_cast<int>(batcher_.vertices().size());
     for (const QuadBatch& batch : batcher_.batches()) {
-        SDL_Texture* page = pages_[static_cast<size_t>(batch.page)];
-        SDL_SetTextureBlendMode(page, PremultipliedBlend(batch.blend));
-        if (SDL_RenderGeometry(renderer_, page, vertices, vertexCount,
+        // Ours: the batcher holds what Batch gave it.
+        auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(batch.texture));
+        if (!batch.premultiplied) {
+            SDL_SetTextureBlendMode(texture, batch.blend == BlendMode::Additive
+                                                 ? SDL_BLENDMODE_ADD
+                                                 : SDL_BLENDMODE_BLEND);
+        }
+        if (SDL_RenderGeometry(renderer_, texture, vertices, vertexCount,
                                batcher_.indices().data() + batch.firstIndex,
                                batch.indexCount) != 0) {
-            // This frame loses its batches; the next draws every picture from its own texture.
-            Log::Warning("Window: pictures drawn one by one, no batches ({0})", SDL_GetError());
-            batcher_.Clear();
+            // This frame loses its batches; the next draws every quad by itself.
+            Log::Warning("Window: quads drawn one by one, no batches ({0})", SDL_GetError());
             DropAtlas();
+            batching_ = false;
             return;
         }
-        Count(page);
+        Count(texture);
     }
     batcher_.Clear();
 }

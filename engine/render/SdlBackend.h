@@ -24,14 +24,16 @@ struct DrawStats {
     int drawCalls = 0;
     int textureBinds = 0;
     int atlasPages = 0;
+    int picturesPacked = 0;  // put on a page during the frame
 };
 
 // A resizable window drawn through SDL_Renderer. Textures upload on first use and again when
 // their pixels change; quads keep their float positions, so scaling stays smooth. Under the
 // software renderer, textured quads are drawn straight into the window's pixels (SoftwareCopies).
 // Under an accelerated one, pictures that hold still are packed onto atlas pages at their drawn
-// size (TextureAtlas) and the quads that follow each other on one page go out as one batch of
-// triangles (QuadBatcher); the pages are packed anew when the window's size changes much.
+// size (TextureAtlas), and the textured quads that follow each other on one page (or one texture
+// of their own) go out as one batch of triangles (QuadBatcher); the pages are packed anew when
+// the window's size changes much.
 class SdlBackend final : public RenderBackend {
 public:
     SdlBackend() = default;
@@ -57,7 +59,7 @@ private:
     };
     SDL_Texture* Resolve(const Texture& texture, bool silhouette);
     void DrawCommand(const struct DrawCommand& command);
-    // True when the quad went into a batch, drawn from an atlas page.
+    // True when the quad went into a batch (or, its texture failing to upload, was dropped).
     bool Batch(const struct DrawCommand& command);
     bool UploadToPage(int page, int x, int y, int width, int height,
                       const std::vector<uint8_t>& pixels);
@@ -80,7 +82,8 @@ private:
     std::unique_ptr<TextureAtlas> atlas_;     // only under an accelerated renderer
     std::vector<SDL_Texture*> pages_;
     QuadBatcher batcher_;
-    int atlasHeight_ = 0;  // the window height the pages were packed for
+    bool batching_ = false;  // only under an accelerated renderer
+    int atlasHeight_ = 0;    // the window height the pages were packed for
     bool atlasFailed_ = false;
     DrawStats stats_;
     SDL_Texture* bound_ = nullptr;  // what the draw before drew from

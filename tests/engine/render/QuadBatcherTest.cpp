@@ -24,36 +24,50 @@ DrawCommand QuadAt(float x, float y, float width = 10.0f, float height = 20.0f) 
     return command;
 }
 
-struct Expected {
-    int page;
-    BlendMode blend;
-    int quads;
-};
+// Stand-ins for the textures: the batcher only tells them apart.
+const int kPages[2] = {};
+const int kOwn[2] = {};
+const void* const kPage0 = &kPages[0];
+const void* const kPage1 = &kPages[1];
+const void* const kText = &kOwn[0];
+const void* const kSpark = &kOwn[1];
 
-TEST(QuadBatcherTest, ABatchEndsWhereThePageOrTheBlendChanges) {
+TEST(QuadBatcherTest, ABatchEndsWhereTheTextureOrAStraightBlendChangesAndKeepsTheOrder) {
+    const BlendMode over = BlendMode::Alpha;
+    const BlendMode add = BlendMode::Additive;
     struct Quad {
-        int page;
-        BlendMode blend;
+        const void* texture;
+        BlendMode blend = BlendMode::Alpha;
         bool silhouette = false;
+    };
+    struct Expected {
+        const void* texture;
+        BlendMode blend;
+        int quads;
     };
     struct Case {
         const char* name;
         std::vector<Quad> quads;
         std::vector<Expected> batches;
     };
-    const BlendMode alpha = BlendMode::Alpha;
-    const BlendMode add = BlendMode::Additive;
     const std::vector<Case> cases = {
-        {"one page", {{0, alpha}, {0, alpha}, {0, alpha}}, {{0, alpha, 3}}},
-        {"page change", {{0, alpha}, {1, alpha}, {1, alpha}}, {{0, alpha, 1}, {1, alpha, 2}}},
+        {"one page", {{kPage0}, {kPage0}, {kPage0}}, {{kPage0, over, 3}}},
+        {"page change", {{kPage0}, {kPage1}, {kPage1}}, {{kPage0, over, 1}, {kPage1, over, 2}}},
         {"back to a page: order kept",
-         {{0, alpha}, {1, alpha}, {0, alpha}},
-         {{0, alpha, 1}, {1, alpha, 1}, {0, alpha, 1}}},
-        {"blend change",
-         {{0, alpha}, {0, add}, {0, add}, {0, alpha}},
-         {{0, alpha, 1}, {0, add, 2}, {0, alpha, 1}}},
+         {{kPage0}, {kPage1}, {kPage0}},
+         {{kPage0, over, 1}, {kPage1, over, 1}, {kPage0, over, 1}}},
+        // A glow pass added over each sprite, as glowing plants draw.
+        {"added and blended over on one page",
+         {{kPage0}, {kPage0, add}, {kPage0}, {kPage0, add}},
+         {{kPage0, over, 4}}},
+        {"a texture of its own between quads of a page",
+         {{kPage0}, {kText}, {kText}, {kPage0}},
+         {{kPage0, over, 1}, {kText, over, 2}, {kPage0, over, 1}}},
+        {"added and blended over on a texture of its own",
+         {{kSpark, add}, {kSpark, add}, {kSpark}, {kSpark, add}},
+         {{kSpark, add, 2}, {kSpark, over, 1}, {kSpark, add, 1}}},
         // A silhouette is a picture of its own on the page: no state of its own to change.
-        {"silhouette on the same page", {{0, alpha}, {0, alpha, true}}, {{0, alpha, 2}}},
+        {"silhouette on the same page", {{kPage0}, {kPage0, over, true}}, {{kPage0, over, 2}}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
@@ -63,16 +77,17 @@ TEST(QuadBatcherTest, ABatchEndsWhereThePageOrTheBlendChanges) {
             DrawCommand command = QuadAt(static_cast<float>(i), 0.0f);
             command.blend = c.quads[i].blend;
             command.silhouette = c.quads[i].silhouette;
-            batcher.Add(command, c.quads[i].page, {0.0f, 0.0f, 0.5f, 0.5f}, kHeight);
+            const bool page = c.quads[i].texture == kPage0 || c.quads[i].texture == kPage1;
+            batcher.Add(command, c.quads[i].texture, page, {0.0f, 0.0f, 0.5f, 0.5f}, kHeight);
         }
         const std::vector<QuadBatch>& batches = batcher.batches();
         ASSERT_EQ(c.batches.size(), batches.size());
         int index = 0;
         for (size_t b = 0; b < batches.size(); ++b) {
-            EXPECT_EQ(c.batches[b].page, batches[b].page);
-            EXPECT_EQ(c.batches[b].blend, batches[b].blend);
-            EXPECT_EQ(index, batches[b].firstIndex);
-            EXPECT_EQ(c.batches[b].quads * 6, batches[b].indexCount);
+            EXPECT_EQ(c.batches[b].texture, batches[b].texture) << "batch " << b;
+            EXPECT_EQ(c.batches[b].blend, batches[b].blend) << "batch " << b;
+            EXPECT_EQ(index, batches[b].firstIndex) << "batch " << b;
+            EXPECT_EQ(c.batches[b].quads * 6, batches[b].indexCount) << "batch " << b;
             index += batches[b].indexCount;
         }
         EXPECT_EQ(c.quads.empty(), batcher.empty());
@@ -86,14 +101,14 @@ TEST(QuadBatcherTest, ABatchEndsWhereThePageOrTheBlendChanges) {
 
 TEST(QuadBatcherTest, ClearStartsAnew) {
     QuadBatcher batcher;
-    batcher.Add(QuadAt(0, 0), 0, {}, kHeight);
+    batcher.Add(QuadAt(0, 0), kPage0, true, {}, kHeight);
     batcher.Clear();
     EXPECT_TRUE(batcher.empty());
     EXPECT_TRUE(batcher.vertices().empty());
-    batcher.Add(QuadAt(0, 0), 2, {}, kHeight);
+    batcher.Add(QuadAt(0, 0), kPage1, true, {}, kHeight);
     ASSERT_EQ(1u, batcher.batches().size());
     EXPECT_EQ(0, batcher.batches()[0].firstIndex);
-    EXPECT_EQ(2, batcher.batches()[0].page);
+    EXPECT_EQ(kPage1, batcher.batches()[0].texture);
     for (int index : batcher.indices()) {
         EXPECT_LT(index, 4);
     }
@@ -156,7 +171,7 @@ TEST(QuadBatcherTest, FlipsSwapThePlaceOnThePageAndTheTintIsPremultiplied) {
         DrawCommand command = QuadAt(0, 0);
         command.flipX = c.flipX;
         command.flipY = c.flipY;
-        batcher.Add(command, 0, source, kHeight);
+        batcher.Add(command, kPage0, true, source, kHeight);
         const std::vector<BatchVertex>& v = batcher.vertices();
         ASSERT_EQ(4u, v.size());
         EXPECT_FLOAT_EQ(c.u, v[0].u);
@@ -165,18 +180,29 @@ TEST(QuadBatcherTest, FlipsSwapThePlaceOnThePageAndTheTintIsPremultiplied) {
         EXPECT_FLOAT_EQ(c.flipX ? 0.25f : 0.5f, v[2].u);
         EXPECT_FLOAT_EQ(c.flipY ? 0.5f : 0.625f, v[2].v);
     }
+    // On a page premultiplied, an added quad keeping its colour and letting all of the
+    // destination through; on a texture of its own as it is.
     struct Tint {
         engine::Color color;
+        BlendMode blend;
+        bool page;
         std::array<int, 4> rgba;
     };
-    for (const Tint& t : {Tint{{1.0f, 1.0f, 1.0f, 1.0f}, {255, 255, 255, 255}},
-                          Tint{{1.0f, 0.5f, 0.0f, 0.5f}, {128, 64, 0, 128}},
-                          Tint{{2.0f, -1.0f, 0.5f, 1.5f}, {255, 0, 128, 255}},
-                          Tint{{1.0f, 1.0f, 1.0f, 0.0f}, {0, 0, 0, 0}}}) {
+    const BlendMode over = BlendMode::Alpha;
+    const BlendMode add = BlendMode::Additive;
+    for (const Tint& t : {Tint{{1.0f, 1.0f, 1.0f, 1.0f}, over, true, {255, 255, 255, 255}},
+                          Tint{{1.0f, 0.5f, 0.0f, 0.5f}, over, true, {128, 64, 0, 128}},
+                          Tint{{2.0f, -1.0f, 0.5f, 1.5f}, over, true, {255, 0, 128, 255}},
+                          Tint{{1.0f, 1.0f, 1.0f, 0.0f}, over, true, {0, 0, 0, 0}},
+                          Tint{{1.0f, 0.5f, 0.0f, 0.5f}, add, true, {128, 64, 0, 0}},
+                          Tint{{0.2f, 0.4f, 1.0f, 1.0f}, add, true, {51, 102, 255, 0}},
+                          Tint{{1.0f, 0.5f, 0.0f, 0.5f}, over, false, {255, 128, 0, 128}},
+                          Tint{{1.0f, 0.5f, 0.0f, 0.5f}, add, false, {255, 128, 0, 128}}}) {
         QuadBatcher batcher;
         DrawCommand command = QuadAt(0, 0);
         command.color = t.color;
-        batcher.Add(command, 0, source, kHeight);
+        command.blend = t.blend;
+        batcher.Add(command, t.page ? kPage0 : kSpark, t.page, source, kHeight);
         for (const BatchVertex& v : batcher.vertices()) {
             EXPECT_EQ(t.rgba, (std::array<int, 4>{v.r, v.g, v.b, v.a}));
         }
