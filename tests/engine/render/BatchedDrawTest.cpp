@@ -1,0 +1,238 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/SdlBackend.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/WorldTest.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Graphics;
+namespace fs = std::filesystem;
+
+constexpr int kNoAcceleratedRenderer = 77;
+
+// A 64 x 64 picture file, its left half red and its right half green.
+bool SaveHalvedPicture(const fs::path& file) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    if (image == nullptr) {
+        return false;
+    }
+    SDL_Rect left{0, 0, 32, 64};
+    SDL_Rect right{32, 0, 32, 64};
+    SDL_FillRect(image, &left, SDL_MapRGBA(image->format, 255, 0, 0, 255));
+    SDL_FillRect(image, &right, SDL_MapRGBA(image->format, 0, 255, 0, 255));
+    const bool saved = IMG_SavePNG(image, file.string().c_str()) == 0;
+    SDL_FreeSurface(image);
+    return saved;
+}
+
+engine::SpriteRenderer* Place(const std::shared_ptr<engine::Sprite>& sprite, float x, float y) {
+    auto* renderer = GameObject::Create("Sprite")->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSprite(sprite);
+    renderer->transform()->SetPosition({x, y, 0.0f});
+    return renderer;
+}
+
+// Pictures from a file upright, turned, flipped, faded and glowing, and one made at run time, in
+// a 320 x 240 window (18 pixels a unit; each sprite 2 units, 36 pixels, wide).
+void BuildScene(const engine::Texture& picture, const std::shared_ptr<engine::Texture>& runTime) {
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag(engine::Camera::kMainCameraTag);
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>()->SetBackgroundColor(Color::blue());
+    auto fromFile = std::make_shared<engine::Sprite>(&picture, engine::Rect{0, 0, 64, 64},
+                                                     engine::Vector2{0.5f, 0.5f}, 32.0f);
+    Place(fromFile, -5.0f, 2.5f);
+    Place(fromFile, 0.0f, 2.5f)->transform()->SetRotation(30.0f);
+    Place(fromFile, 5.0f, 2.5f)->SetFlipX(true);
+    Place(fromFile, -5.0f, -2.5f)->SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    auto glow = std::make_shared<engine::Material>(engine::Shader::Find(engine::Shader::kGlow));
+    glow->SetColor("_GlowColor", {1.0f, 1.0f, 0.0f, 1.0f});
+    glow->SetFloat("_GlowIntensity", 2.0f);
+    Place(fromFile, 0.0f, -2.5f)->SetMaterial(glow);
+    Place(engine::Sprite::Create(runTime, {0, 0, 8, 8}, {0.5f, 0.5f}, 4.0f), 5.0f, -2.5f);
+}
+
+bool Shoot(bool batched, const fs::path& file, std::ofstream& stats) {
+    engine::WindowSettings settings;
+    settings.width = 320;
+    settings.height = 240;
+    settings.vsync = false;
+    settings.batchQuads = batched;
+    if (!Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
+        return false;
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        Graphics::Render();
+    }
+    if (!Graphics::RenderScreenshot(file.string())) {
+        return false;
+    }
+    const auto* backend = dynamic_cast<const engine::SdlBackend*>(Graphics::backend());
+    stats << backend->lastFrameStats().drawCalls << ' ' << backend->lastFrameStats().textureBinds
+          << '\n';
+    return true;
+}
+
+bool Accelerated() {
+    const auto* backend = dynamic_cast<const engine::SdlBackend*>(Graphics::backend());
+    SDL_RendererInfo info;
+    return backend != nullptr &&
+           SDL_GetRendererInfo(SDL_GetRenderer(backend->window()), &info) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+// In a child process, which leaves by _exit: the GL driver's libraries leak at exit, and the
+// sanitizers would count that against the tests.
+int DrawBothWays(const fs::path& dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "opengles2", 1);
+    const fs::path file = dir / "halves.png";
+    if (!SaveHalvedPicture(file)) {
+        return 1;
+    }
+    std::unique_ptr<engine::Texture> picture = engine::Texture::Load(file.string());
+    auto runTime = engine::Texture::Create(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            runTime->SetPixel(x, y, x < 4 ? Color::white() : Color::black());
+        }
+    }
+    runTime->Apply();
+    BuildScene(*picture, runTime);
+    std::ofstream stats(dir / "stats.txt");
+    if (!Shoot(true, dir / "batched.png", stats)) {
+        return 2;
+    }
+    if (!Accelerated()) {
+        return kNoAcceleratedRenderer;
+    }
+    if (!Shoot(false, dir / "unbatched.png", stats)) {
+        return 3;
+    }
+    stats.close();
+    Graphics::Shutdown();
+    return 0;
+}
+
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // Channel x from the left, y from the top.
+    int At(int x, int y, int channel) const {
+        return static_cast<const uint8_t*>(surface_->pixels)[y * surface_->pitch + x * 4 + channel];
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+class BatchedDrawTest : public lawnkeep::testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        dir_ = fs::temp_directory_path() / ("lawnkeep_batched_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        WorldTest::TearDown();
+    }
+    fs::path dir_;
+};
+
+// The same frame drawn in batches from atlas pages and quad by quad by SDL: the same picture but
+// for filtering at the edges, from far fewer draw calls.
+TEST_F(BatchedDrawTest, BatchesShowWhatQuadByQuadShowsFromFewerDrawCalls) {
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        _exit(DrawBothWays(dir_));
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoAcceleratedRenderer) {
+        GTEST_SKIP() << "no accelerated renderer here";
+    }
+    ASSERT_EQ(0, WEXITSTATUS(status));
+
+    std::ifstream stats(dir_ / "stats.txt");
+    int batchedDraws = 0, batchedBinds = 0, unbatchedDraws = 0, unbatchedBinds = 0;
+    stats >> batchedDraws >> batchedBinds >> unbatchedDraws >> unbatchedBinds;
+    // The background, the file's pictures and glow in one batch from their page, the run-time
+    // picture from its own texture.
+    EXPECT_EQ(3, batchedDraws);
+    EXPECT_EQ(2, batchedBinds);
+    // The background, 6 sprites, the glow's rim (8 shifted silhouettes) and its added pass.
+    EXPECT_EQ(16, unbatchedDraws);
+    EXPECT_GT(unbatchedBinds, batchedBinds);
+
+    Picture batched(dir_ / "batched.png");
+    Picture unbatched(dir_ / "unbatched.png");
+    ASSERT_TRUE(batched.loaded() && unbatched.loaded());
+    ASSERT_EQ(unbatched.width(), batched.width());
+    ASSERT_EQ(unbatched.height(), batched.height());
+    double total = 0.0;
+    int largest = 0;
+    for (int y = 0; y < batched.height(); ++y) {
+        for (int x = 0; x < batched.width(); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const int difference = std::abs(batched.At(x, y, c) - unbatched.At(x, y, c));
+                total += difference;
+                largest = std::max(largest, difference);
+            }
+        }
+    }
+    EXPECT_LT(total / (batched.width() * batched.height() * 3), 1.0);
+    // Inside each sprite, away from its edges, the two agree; the flipped one has green on the
+    // left, the turned one its halves turned.
+    struct Probe {
+        int x, y;
+    };
+    for (const Probe& p :
+         {Probe{160 - 90 - 9, 75}, Probe{160 - 90 + 9, 75}, Probe{160 - 9, 70}, Probe{160 + 9, 80},
+          Probe{160 + 90 - 9, 75}, Probe{160 + 90 + 9, 75}, Probe{160 - 90 - 9, 165},
+          Probe{160 - 90 + 9, 165}, Probe{160 - 9, 165}, Probe{160 + 9, 165},
+          Probe{160 + 90 - 9, 165}, Probe{160 + 90 + 9, 165}, Probe{10, 120}}) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(unbatched.At(p.x, p.y, c), batched.At(p.x, p.y, c), 3)
+                << "at (" << p.x << ", " << p.y << ") channel " << c;
+        }
+    }
+    EXPECT_EQ(0, batched.At(160 + 90 - 9, 75, 0)) << "flipped: green on the left";
+    EXPECT_EQ(255, batched.At(160 + 90 - 9, 75, 1));
+}
+
+}  // namespace
