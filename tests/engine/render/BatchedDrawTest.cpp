@@ -102,8 +102,21 @@ bool Accelerated() {
            (info.flags & SDL_RENDERER_ACCELERATED) != 0;
 }
 
-// In a child process, which leaves by _exit: the GL driver's libraries leak at exit, and the
-// sanitizers would count that against the tests.
+// `run` in a child process, which leaves by _exit with what it returns: the GL driver's
+// libraries leak at exit, and the sanitizers would count that against the tests.
+template <typename Run>
+int ExitOfChild(Run run) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(run());
+    }
+    int status = 0;
+    if (child == -1 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
 int DrawBothWays(const fs::path& dir) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "opengles2", 1);
@@ -175,18 +188,11 @@ protected:
 // The same frame drawn in batches from atlas pages and quad by quad by SDL: the same picture but
 // for filtering at the edges, from far fewer draw calls.
 TEST_F(BatchedDrawTest, BatchesShowWhatQuadByQuadShowsFromFewerDrawCalls) {
-    const pid_t child = fork();
-    ASSERT_NE(-1, child);
-    if (child == 0) {
-        _exit(DrawBothWays(dir_));
-    }
-    int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoAcceleratedRenderer) {
+    const int exit = ExitOfChild([this] { return DrawBothWays(dir_); });
+    if (exit == kNoAcceleratedRenderer) {
         GTEST_SKIP() << "no accelerated renderer here";
     }
-    ASSERT_EQ(0, WEXITSTATUS(status));
+    ASSERT_EQ(0, exit);
 
     std::ifstream stats(dir_ / "stats.txt");
     int batchedDraws = 0, batchedBinds = 0, unbatchedDraws = 0, unbatchedBinds = 0;
@@ -233,6 +239,26 @@ TEST_F(BatchedDrawTest, BatchesShowWhatQuadByQuadShowsFromFewerDrawCalls) {
     }
     EXPECT_EQ(0, batched.At(160 + 90 - 9, 75, 0)) << "flipped: green on the left";
     EXPECT_EQ(255, batched.At(160 + 90 - 9, 75, 1));
+}
+
+// Pinned to software, a window draws in software even where the environment names another
+// renderer that the video driver can make.
+TEST(SdlBackendRendererTest, ThePinnedSoftwareRendererWinsOverTheEnvironment) {
+    const int exit = ExitOfChild([] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "opengles2", 1);
+        engine::WindowSettings settings;
+        settings.width = 64;
+        settings.height = 48;
+        settings.softwareRenderer = true;
+        if (!Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), settings)) {
+            return 1;
+        }
+        const bool accelerated = Accelerated();
+        Graphics::Shutdown();
+        return accelerated ? 2 : 0;
+    });
+    EXPECT_EQ(0, exit) << (exit == 2 ? "drawn by the renderer the environment named" : "");
 }
 
 }  // namespace
