@@ -406,7 +406,9 @@ void SdlBackend::Draw(const Frame& frame) {
     screen_ = WritableScreen();
     if (frame.drawList != nullptr) {
         for (const struct DrawCommand& command : frame.drawList->commands()) {
-            if (!Batch(command)) {
+            if (!batching_) {
+                DrawCommand(command);
+            } else if (!Batch(command)) {
                 FlushBatches();
                 DrawCommand(command);
             }
