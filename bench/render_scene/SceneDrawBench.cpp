@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -121,6 +122,27 @@ bool TopUpBullets(engine::AssetStore& store) {
     return true;
 }
 
+// The window's renderer when it is a GPU's (or an emulated one's), else null.
+SDL_Renderer* AcceleratedRenderer() {
+    const auto* sdl = dynamic_cast<const engine::SdlBackend*>(engine::Graphics::backend());
+    SDL_Renderer* renderer = sdl != nullptr ? SDL_GetRenderer(sdl->window()) : nullptr;
+    SDL_RendererInfo info;
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_ACCELERATED) != 0
+               ? renderer
+               : nullptr;
+}
+
+// A GL driver queues frames and makes the caller wait only every few dozen; reading a pixel
+// back waits until the frame is drawn, so that each iteration pays for a whole frame.
+void WaitUntilDrawn(SDL_Renderer* accelerated) {
+    if (accelerated != nullptr) {
+        SDL_Rect corner{0, 0, 1, 1};
+        uint32_t pixel = 0;
+        SDL_RenderReadPixels(accelerated, &corner, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
+}
+
 // The last frame as `name`.png; drawn in batches, the same frame also as SDL draws it quad by
 // quad (-unbatched) and as the software renderer does (-software), each in a new window, to
 // compare.
@@ -165,8 +187,10 @@ void DrawHeavyLawn(benchmark::State& state, const engine::WindowSettings& window
         state.SkipWithError("no pea in the content");
         return;
     }
+    SDL_Renderer* accelerated = AcceleratedRenderer();
     for (int i = 0; i < kPoseFrames; ++i) {
         engine::Graphics::Render();
+        WaitUntilDrawn(accelerated);
     }
     for (auto _ : state) {
         if (moving) {
@@ -176,6 +200,7 @@ void DrawHeavyLawn(benchmark::State& state, const engine::WindowSettings& window
             state.ResumeTiming();
         }
         engine::Graphics::Render();
+        WaitUntilDrawn(accelerated);
     }
     // What the last frame asked of the renderer: turned quads cost the software renderer most.
     engine::DrawList list;
