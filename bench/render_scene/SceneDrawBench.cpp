@@ -262,6 +262,7 @@ BENCHMARK(BM_DrawnFrameHeavyLawnAccelerated)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({0, 0})
+    ->UseRealTime()  // the GL driver draws on threads of its own
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
