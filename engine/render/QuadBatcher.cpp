@@ -41,10 +41,12 @@ void QuadBatcher::Add(const DrawCommand& command, const void* texture, bool prem
         batches_.back().premultiplied != premultiplied || batches_.back().blend != blend) {
         batches_.push_back({texture, premultiplied, blend, static_cast<int>(indices_.size()), 0});
     }
-    float left = source.x;
-    float right = source.xMax();
-    float top = source.y;
-    float bottom = source.yMax();
+    // SDL refuses a batch with any place off its texture, as rounding can leave an edge.
+    const auto onTexture = [](float at) { return std::clamp(at, 0.0f, 1.0f); };
+    float left = onTexture(source.x);
+    float right = onTexture(source.xMax());
+    float top = onTexture(source.y);
+    float bottom = onTexture(source.yMax());
     if (command.flipX) {
         std::swap(left, right);
     }

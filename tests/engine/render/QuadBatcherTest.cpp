@@ -180,6 +180,16 @@ TEST(QuadBatcherTest, FlipsSwapThePlaceOnThePageAndTheTintIsPremultiplied) {
         EXPECT_FLOAT_EQ(c.flipX ? 0.25f : 0.5f, v[2].u);
         EXPECT_FLOAT_EQ(c.flipY ? 0.5f : 0.625f, v[2].v);
     }
+    // A rounding error off the texture's edge stays on it.
+    {
+        QuadBatcher batcher;
+        batcher.Add(QuadAt(0, 0), kSpark, false, {-1e-6f, -1e-6f, 1.0f + 2e-6f, 1.0f + 2e-6f},
+                    kHeight);
+        for (const BatchVertex& v : batcher.vertices()) {
+            EXPECT_TRUE(v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f)
+                << v.u << ", " << v.v;
+        }
+    }
     // On a page premultiplied, an added quad keeping its colour and letting all of the
     // destination through; on a texture of its own as it is.
     struct Tint {
