@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -117,22 +118,37 @@ int ExitOfChild(Run run) {
     return WEXITSTATUS(status);
 }
 
-int DrawBothWays(const fs::path& dir) {
+// The scene's pictures, kept for as long as the child draws them.
+struct Pictures {
+    std::unique_ptr<engine::Texture> fromFile;
+    std::shared_ptr<engine::Texture> runTime;
+};
+
+// The scene on SDL's GLES2 renderer under the offscreen driver; false when it cannot be built.
+bool BuildGlScene(const fs::path& dir, Pictures& pictures) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "opengles2", 1);
     const fs::path file = dir / "halves.png";
     if (!SaveHalvedPicture(file)) {
-        return 1;
+        return false;
     }
-    std::unique_ptr<engine::Texture> picture = engine::Texture::Load(file.string());
-    auto runTime = engine::Texture::Create(8, 8);
+    pictures.fromFile = engine::Texture::Load(file.string());
+    pictures.runTime = engine::Texture::Create(8, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            runTime->SetPixel(x, y, x < 4 ? Color::white() : Color::black());
+            pictures.runTime->SetPixel(x, y, x < 4 ? Color::white() : Color::black());
         }
     }
-    runTime->Apply();
-    BuildScene(*picture, runTime);
+    pictures.runTime->Apply();
+    BuildScene(*pictures.fromFile, pictures.runTime);
+    return true;
+}
+
+int DrawBothWays(const fs::path& dir) {
+    Pictures pictures;
+    if (!BuildGlScene(dir, pictures)) {
+        return 1;
+    }
     std::ofstream stats(dir / "stats.txt");
     if (!Shoot(true, dir / "batched.png", stats)) {
         return 2;
@@ -239,6 +255,57 @@ TEST_F(BatchedDrawTest, BatchesShowWhatQuadByQuadShowsFromFewerDrawCalls) {
     }
     EXPECT_EQ(0, batched.At(160 + 90 - 9, 75, 0)) << "flipped: green on the left";
     EXPECT_EQ(255, batched.At(160 + 90 - 9, 75, 1));
+}
+
+// Half as large, the window packs its pictures again at the size they are now drawn (a picture
+// drawn smaller than it was packed would otherwise keep its place).
+TEST_F(BatchedDrawTest, AWindowResizedMuchPacksItsPicturesAgainAtTheirNewSize) {
+    const int exit = ExitOfChild([this] {
+        Pictures pictures;
+        std::ofstream stats(dir_ / "stats.txt");
+        if (!BuildGlScene(dir_, pictures) || !Shoot(true, dir_ / "small.png", stats)) {
+            return 1;
+        }
+        if (!Accelerated()) {
+            return kNoAcceleratedRenderer;
+        }
+        auto* backend = dynamic_cast<engine::SdlBackend*>(Graphics::backend());
+        SDL_SetWindowSize(backend->window(), 160, 120);
+        backend->RefreshSize();
+        Graphics::Render();
+        stats << backend->lastFrameStats().picturesPacked << '\n';
+        Graphics::Render();
+        stats << backend->lastFrameStats().picturesPacked << '\n';
+        const bool shot = Graphics::RenderScreenshot((dir_ / "resized.png").string());
+        stats.close();
+        Graphics::Shutdown();
+        return shot ? 0 : 2;
+    });
+    if (exit == kNoAcceleratedRenderer) {
+        GTEST_SKIP() << "no accelerated renderer here";
+    }
+    ASSERT_EQ(0, exit);
+    std::ifstream stats(dir_ / "stats.txt");
+    int draws = 0, binds = 0, packedOnResizing = 0, packedAfter = 0;
+    stats >> draws >> binds >> packedOnResizing >> packedAfter;
+    EXPECT_EQ(2, packedOnResizing);  // the picture and its silhouette
+    EXPECT_EQ(0, packedAfter);
+    Picture resized(dir_ / "resized.png");
+    ASSERT_TRUE(resized.loaded());
+    ASSERT_EQ(160, resized.width());
+    // At half the size about the centre, the faded sprite, its halves blended over the blue
+    // background.
+    struct Probe {
+        int x, y;
+        std::array<int, 3> rgb;
+    };
+    for (const Probe& p :
+         {Probe{30, 82, {128, 0, 127}}, Probe{40, 82, {0, 128, 127}}, Probe{15, 82, {0, 0, 255}}}) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(p.rgb[static_cast<size_t>(c)], resized.At(p.x, p.y, c), 3)
+                << "at (" << p.x << ", " << p.y << ") channel " << c;
+        }
+    }
 }
 
 // Pinned to software, a window draws in software even where the environment names another
