@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -37,16 +38,13 @@ constexpr const char* kChooseFirstCard = R"([
   {"t": 2.4, "pointer": [0.6849, 0.1806], "space": "viewport", "press": "primary"}
 ])";
 
-bool OpenLevel() {
+bool OpenLevel(const engine::WindowSettings& window) {
     lawnkeep::RegisterContentTypes();
     engine::AssetStore& store = engine::AssetStore::Initialize(LAWNKEEP_BENCH_CONTENT_DIR);
     if (const auto* layers =
             store.Load<engine::SortingLayerList>(engine::SortingLayerList::kAssetPath)) {
         layers->Apply();
     }
-    engine::WindowSettings window;
-    window.vsync = false;
-    window.softwareRenderer = true;
     if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), window)) {
         return false;
     }
@@ -124,15 +122,58 @@ bool TopUpBullets(engine::AssetStore& store) {
     return true;
 }
 
-// The heaviest fight drawn by SDL's software renderer into a 1280 x 720 window: the day lawn,
-// 45 plants, 100 zombies, 300 peas and the HUD; each iteration the whole picture from sorting to
-// the finished back buffer. Moving (argument 1), the game steps between frames, untimed, as in
-// play: limbs swing and particles fade, so most quads differ from the frame before. Still
-// (argument 0), the same frame is drawn again and again.
-void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
-    const bool moving = state.range(0) != 0;
+// The window's renderer when it is a GPU's (or an emulated one's), else null.
+SDL_Renderer* AcceleratedRenderer() {
+    const auto* sdl = dynamic_cast<const engine::SdlBackend*>(engine::Graphics::backend());
+    SDL_Renderer* renderer = sdl != nullptr ? SDL_GetRenderer(sdl->window()) : nullptr;
+    SDL_RendererInfo info;
+    return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_ACCELERATED) != 0
+               ? renderer
+               : nullptr;
+}
+
+// A GL driver queues frames and makes the caller wait only every few dozen; reading a pixel
+// back waits until the frame is drawn, so that each iteration pays for a whole frame.
+void WaitUntilDrawn(SDL_Renderer* accelerated) {
+    if (accelerated != nullptr) {
+        SDL_Rect corner{0, 0, 1, 1};
+        uint32_t pixel = 0;
+        SDL_RenderReadPixels(accelerated, &corner, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
+}
+
+// The last frame as `name`.png; drawn in batches, the same frame also as SDL draws it quad by
+// quad (-unbatched) and as the software renderer does (-software), each in a new window, to
+// compare.
+void SaveScreenshots(benchmark::State& state, const engine::WindowSettings& window,
+                     const std::string& name) {
+    if (!engine::Graphics::RenderScreenshot(name + ".png")) {
+        state.SkipWithError("the screenshot cannot be saved");
+        return;
+    }
+    if (!window.batchQuads || window.softwareRenderer) {
+        return;
+    }
+    engine::WindowSettings unbatched = window;
+    unbatched.batchQuads = false;
+    engine::WindowSettings software = window;
+    software.softwareRenderer = true;
+    if (!engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), unbatched) ||
+        !engine::Graphics::RenderScreenshot(name + "-unbatched.png") ||
+        !engine::Graphics::SetBackend(std::make_unique<engine::SdlBackend>(), software) ||
+        !engine::Graphics::RenderScreenshot(name + "-software.png")) {
+        state.SkipWithError("the frame cannot be drawn again to compare");
+    }
+}
+
+// The heavy lawn in play, `moving` frames drawn (the game stepped between them, untimed, or the
+// same frame again), then what the last frame asked of the renderer. `shot` names the
+// screenshot of the last frame.
+void DrawHeavyLawn(benchmark::State& state, const engine::WindowSettings& window, bool moving,
+                   const std::string& shot) {
     FrameLoop::Reset();
-    if (!OpenLevel()) {
+    if (!OpenLevel(window)) {
         state.SkipWithError("the level cannot be opened in a window");
         return;
     }
@@ -146,8 +187,10 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
         state.SkipWithError("no pea in the content");
         return;
     }
+    SDL_Renderer* accelerated = AcceleratedRenderer();
     for (int i = 0; i < kPoseFrames; ++i) {
         engine::Graphics::Render();
+        WaitUntilDrawn(accelerated);
     }
     for (auto _ : state) {
         if (moving) {
@@ -157,6 +200,7 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
             state.ResumeTiming();
         }
         engine::Graphics::Render();
+        WaitUntilDrawn(accelerated);
     }
     // What the last frame asked of the renderer: turned quads cost the software renderer most.
     engine::DrawList list;
@@ -166,21 +210,60 @@ void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
     for (const engine::DrawCommand& command : list.commands()) {
         turned += command.angle != 0.0f || command.flipX || command.flipY ? 1 : 0;
     }
-    // To look at what was measured: LAWNKEEP_BENCH_SCREENSHOT=/tmp/heavy saves heavy-moving1.png.
-    if (const char* shot = std::getenv("LAWNKEEP_BENCH_SCREENSHOT")) {
-        const std::string file =
-            std::string(shot) + "-moving" + std::to_string(state.range(0)) + ".png";
-        if (!engine::Graphics::RenderScreenshot(file)) {
-            state.SkipWithError("the screenshot cannot be saved");
-        }
-    }
     state.counters["quads"] = static_cast<double>(list.commands().size());
     state.counters["turned_quads"] = turned;
+    if (const auto* sdl = dynamic_cast<const engine::SdlBackend*>(engine::Graphics::backend())) {
+        const engine::DrawStats& stats = sdl->lastFrameStats();
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["texture_binds"] = stats.textureBinds;
+        state.counters["atlas_pages"] = stats.atlasPages;
+        state.counters["pictures_packed"] = stats.picturesPacked;
+    }
+    // To look at what was measured: LAWNKEEP_BENCH_SCREENSHOT=/tmp/heavy saves heavy-moving1.png.
+    if (const char* prefix = std::getenv("LAWNKEEP_BENCH_SCREENSHOT")) {
+        SaveScreenshots(state, window, std::string(prefix) + "-" + shot);
+    }
     FrameLoop::Reset();
     engine::Graphics::Shutdown();
     engine::AssetStore::Shutdown();
 }
+
+// The heaviest fight drawn by SDL's software renderer into a 1280 x 720 window: the day lawn,
+// 45 plants, 100 zombies, 300 peas and the HUD; each iteration the whole picture from sorting to
+// the finished back buffer. Moving (argument 1), the game steps between frames, untimed, as in
+// play: limbs swing and particles fade, so most quads differ from the frame before. Still
+// (argument 0), the same frame is drawn again and again.
+void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
+    engine::WindowSettings window;
+    window.vsync = false;
+    window.softwareRenderer = true;
+    DrawHeavyLawn(state, window, state.range(0) != 0, "moving" + std::to_string(state.range(0)));
+}
 BENCHMARK(BM_DrawnFrameHeavyLawn)->ArgName("moving")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same frames through SDL's GLES2 renderer, the one phones and browsers get, with the
+// pictures packed onto atlas pages and the quads drawn in batches (batched:1), or each quad a
+// draw call from its own texture (batched:0): the counters are the draw calls and texture binds
+// of the last frame. Here the GL driver is a software one (Mesa's llvmpipe), so the time says
+// little of a real GPU.
+void BM_DrawnFrameHeavyLawnAccelerated(benchmark::State& state) {
+    setenv("SDL_RENDER_DRIVER", "opengles2", 1);
+    engine::WindowSettings window;
+    window.vsync = false;
+    window.batchQuads = state.range(0) != 0;
+    DrawHeavyLawn(state, window, state.range(1) != 0,
+                  "gles2-batched" + std::to_string(state.range(0)) + "-moving" +
+                      std::to_string(state.range(1)));
+    unsetenv("SDL_RENDER_DRIVER");
+}
+BENCHMARK(BM_DrawnFrameHeavyLawnAccelerated)
+    ->ArgNames({"batched", "moving"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->UseRealTime()  // the GL driver draws on threads of its own
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,8 @@ struct WindowSettings {
     bool vsync = true;
     // Pins SDL's software renderer: pictures then match pixel for pixel on every machine.
     bool softwareRenderer = false;
+    // On an accelerated renderer, draws quads in batches, packing pictures onto shared pages.
+    bool batchQuads = true;
 };
 
 // Everything one frame shows: bars around the view, the view's background, the quads.

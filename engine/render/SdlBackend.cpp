@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -29,6 +30,43 @@ void SoftwareFramesToWindow() {
 
 Uint8 ToByte(float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+// Batches hand their vertices to SDL as they are.
+static_assert(sizeof(BatchVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(BatchVertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(BatchVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(BatchVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+// Atlas pages hold premultiplied pixels, drawn over what is there; added quads come with alpha 0
+// (QuadBatcher): the same blending as SDL's own two modes on straight pixels.
+SDL_BlendMode PremultipliedOver() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+// SDL's software renderer by its index: asked for by flags alone, SDL would take the driver that
+// SDL_RENDER_DRIVER names, whatever it is.
+int SoftwareDriverIndex() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        if (SDL_RendererInfo info;
+            SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "software") == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Pages are packed anew once the window's height differs this much from the one they were for.
+constexpr float kRepackedScaleChange = 0.1f;
+
+// The command's source rectangle in 0..1 of its texture, from the top-left.
+Rect SourceOnTexture(const DrawCommand& command) {
+    const auto width = static_cast<float>(command.texture->width());
+    const auto height = static_cast<float>(command.texture->height());
+    const Rect& s = command.source;
+    return {s.x / width, (height - s.yMax()) / height, s.width / width, s.height / height};
 }
 
 }  // namespace
@@ -66,11 +104,12 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     if (settings.vsync) {
         rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+    renderer_ = SDL_CreateRenderer(window_, settings.softwareRenderer ? SoftwareDriverIndex() : -1,
+                                   rendererFlags);
     if (renderer_ == nullptr && !settings.softwareRenderer) {
         Log::Warning("Window: no accelerated renderer ({0}); drawing in software", SDL_GetError());
         SoftwareFramesToWindow();
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SDL_CreateRenderer(window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) {
         Log::Error("Window: cannot create a renderer: {0}", SDL_GetError());
@@ -80,6 +119,9 @@ bool SdlBackend::Open(const WindowSettings& settings) {
     if (SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         copies_ = std::make_unique<SoftwareCopies>();
+    } else if (settings.batchQuads) {
+        batching_ = true;
+        atlas_ = std::make_unique<TextureAtlas>();
     }
     fullscreen_ = settings.fullscreen;
     openBackend = this;
@@ -94,6 +136,8 @@ void SdlBackend::Close() {
     }
     uploads_.clear();
     copies_.reset();
+    DropAtlas();
+    batching_ = false;
     if (openBackend == this) {
         openBackend = nullptr;
         Texture::SetReleaseListener(nullptr);
@@ -120,6 +164,11 @@ void SdlBackend::RefreshSize() {
     }
     outputHeight_ = height;
     Screen::SetSize(width, height);
+    if (atlas_ && atlasHeight_ > 0 &&
+        std::abs(height - atlasHeight_) > kRepackedScaleChange * static_cast<float>(atlasHeight_)) {
+        atlas_->Clear();  // the pages are reused; only what is packed again is drawn from them
+        atlasHeight_ = 0;
+    }
 }
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
@@ -143,6 +192,9 @@ void SdlBackend::ReleaseFromAny(uint64_t textureId) {
 void SdlBackend::Release(uint64_t textureId) {
     if (copies_) {
         copies_->Release(textureId);
+    }
+    if (atlas_) {
+        atlas_->Release(textureId);
     }
     for (bool silhouette : {false, true}) {
         auto found = uploads_.find(UploadKey(textureId, silhouette));
@@ -200,6 +252,7 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         SDL_SetRenderDrawBlendMode(renderer_, blend);
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRectF(renderer_, &dest);
+        Count(nullptr);
         return;
     }
     if (copies_ && screen_.pixels != nullptr) {
@@ -223,6 +276,104 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
     SDL_SetTextureAlphaMod(texture, a);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, -command.angle, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+    Count(texture);
+}
+
+bool SdlBackend::Batch(const struct DrawCommand& command) {
+    if (!batching_ || command.texture == nullptr) {
+        return false;
+    }
+    const AtlasEntry* entry = nullptr;
+    if (atlas_ && !atlasFailed_) {
+        entry = atlas_->Find(command, [this](int page, int x, int y, int width, int height,
+                                             const std::vector<uint8_t>& pixels) {
+            return UploadToPage(page, x, y, width, height, pixels);
+        });
+    }
+    if (entry != nullptr) {
+        if (atlasHeight_ == 0) {
+            atlasHeight_ = outputHeight_;
+        }
+        batcher_.Add(command, pages_[static_cast<size_t>(entry->page)], true,
+                     atlas_->SourceOnPage(command, *entry), outputHeight_);
+        return true;
+    }
+    if (SDL_Texture* own = Resolve(*command.texture, command.silhouette)) {
+        batcher_.Add(command, own, false, SourceOnTexture(command), outputHeight_);
+    }
+    return true;
+}
+
+bool SdlBackend::UploadToPage(int page, int x, int y, int width, int height,
+                              const std::vector<uint8_t>& pixels) {
+    while (static_cast<int>(pages_.size()) <= page) {
+        const int side = atlas_->pageSide();
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                 SDL_TEXTUREACCESS_STATIC, side, side);
+        if (texture == nullptr || SDL_SetTextureBlendMode(texture, PremultipliedOver()) != 0) {
+            Log::Warning("Window: pictures drawn one by one, no atlas page ({0})", SDL_GetError());
+            SDL_DestroyTexture(texture);
+            atlasFailed_ = true;  // let go at the end of the frame, once its batches are out
+            return false;
+        }
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        pages_.push_back(texture);
+    }
+    // Drawn from before in this frame: SDL draws what it queued first.
+    const SDL_Rect cell{x, y, width, height};
+    if (SDL_UpdateTexture(pages_[static_cast<size_t>(page)], &cell, pixels.data(), width * 4) !=
+        0) {
+        Log::Warning("Window: cannot put a picture on an atlas page: {0}", SDL_GetError());
+        return false;
+    }
+    ++stats_.picturesPacked;
+    return true;
+}
+
+void SdlBackend::FlushBatches() {
+    if (batcher_.empty()) {
+        return;
+    }
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(batcher_.vertices().data());
+    const int vertexCount = static_cast<int>(batcher_.vertices().size());
+    for (const QuadBatch& batch : batcher_.batches()) {
+        // Ours: the batcher holds what Batch gave it.
+        auto* texture = static_cast<SDL_Texture*>(const_cast<void*>(batch.texture));
+        if (!batch.premultiplied) {
+            SDL_SetTextureBlendMode(texture, batch.blend == BlendMode::Additive
+                                                 ? SDL_BLENDMODE_ADD
+                                                 : SDL_BLENDMODE_BLEND);
+        }
+        if (SDL_RenderGeometry(renderer_, texture, vertices, vertexCount,
+                               batcher_.indices().data() + batch.firstIndex,
+                               batch.indexCount) != 0) {
+            // This frame loses its batches; the next draws every quad by itself.
+            Log::Warning("Window: quads drawn one by one, no batches ({0})", SDL_GetError());
+            DropAtlas();
+            batching_ = false;
+            return;
+        }
+        Count(texture);
+    }
+    batcher_.Clear();
+}
+
+void SdlBackend::DropAtlas() {
+    batcher_.Clear();
+    atlas_.reset();
+    for (SDL_Texture* page : pages_) {
+        SDL_DestroyTexture(page);
+    }
+    pages_.clear();
+    atlasHeight_ = 0;
+}
+
+void SdlBackend::Count(SDL_Texture* texture) {
+    ++stats_.drawCalls;
+    if (texture != nullptr && texture != bound_) {
+        ++stats_.textureBinds;
+    }
+    bound_ = texture;
 }
 
 // The window's own pixels, when they are 32-bit and can be written to directly.
@@ -248,13 +399,27 @@ void SdlBackend::Draw(const Frame& frame) {
                    frame.view.width, frame.view.height};
     SDL_SetRenderDrawColor(renderer_, ToByte(frame.background.r), ToByte(frame.background.g),
                            ToByte(frame.background.b), 255);
+    stats_ = {};
+    bound_ = nullptr;
     SDL_RenderFillRectF(renderer_, &view);
+    Count(nullptr);
     screen_ = WritableScreen();
     if (frame.drawList != nullptr) {
         for (const struct DrawCommand& command : frame.drawList->commands()) {
-            DrawCommand(command);
+            if (!batching_) {
+                DrawCommand(command);
+            } else if (!Batch(command)) {
+                FlushBatches();
+                DrawCommand(command);
+            }
         }
     }
+    FlushBatches();
+    if (atlasFailed_) {
+        DropAtlas();
+        atlasFailed_ = false;
+    }
+    stats_.atlasPages = static_cast<int>(pages_.size());
     if (copies_) {
         copies_->EndFrame();
     }

@@ -118,7 +118,8 @@ Texture::Texture(Pending, int width, int height, std::string filePath)
       filter_(FilterMode::Bilinear),
       name_(filePath),
       pendingFile_(std::move(filePath)),
-      id_(NextTextureId()) {}
+      id_(NextTextureId()),
+      fromFile_(true) {}
 
 std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string* error,
                                        Decode when) {
@@ -147,6 +148,7 @@ std::unique_ptr<Texture> Texture::Load(const std::string& filePath, std::string*
     }
     std::unique_ptr<Texture> texture = FromImage(std::move(image));
     texture->name_ = filePath;
+    texture->fromFile_ = true;
     return texture;
 }
 

@@ -64,6 +64,8 @@ public:
     bool decoded() const { return pendingFile_.empty(); }
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
+    // Read from a picture file (not made or filled at run time): such pixels hold still.
+    bool fromFile() const { return fromFile_; }
 
     // The backend that caches uploads learns here when a texture goes away.
     using ReleaseListener = void (*)(uint64_t textureId);
@@ -88,6 +90,7 @@ private:
     mutable std::string pendingFile_;  // the PNG still to decode into pixels_
     uint64_t id_;
     uint32_t version_ = 1;
+    bool fromFile_ = false;
 };
 
 }  // namespace engine
