@@ -76,7 +76,9 @@ Animator::Animator(const Animator& other)
     values_.reserve(controller_->parameters.size());
 }
 
+// A destroyed animator still steps to the end of its frame.
 Animator::~Animator() {
+    SettlePose();
     UnclaimAll();
     AnimatorSystem::Remove(this);
 }
@@ -208,10 +210,6 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     AnimatorSystem::Remove(this);
-}
-
-void Animator::OnDestroyRequested() {
-    SettlePose();
 }
 
 void Animator::Step(float deltaTime) {

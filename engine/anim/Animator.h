@@ -74,7 +74,6 @@ protected:
 private:
     friend class AnimatorSystem;
 
-    void OnDestroyRequested() override;
     // A curve of the current clip with the object it drives.
     struct Binding {
         Handle<Transform> target;
