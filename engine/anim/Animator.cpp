@@ -293,6 +293,7 @@ void Animator::EnterState(int state, double clipTime) {
 
 void Animator::Unbind() {
     UnclaimAll();
+    deferPose_ = false;
     transformBindings_.clear();
     spriteBindings_.clear();
 }
@@ -415,31 +416,34 @@ void Animator::ApplyRootMotion(const AnimationClip& clip, double from, double to
 
 // Sprites change now: what they show is no transform's value.
 void Animator::Pose(const AnimationClip& clip) {
-    const float local = ClipLocalTime(clip, stateTime_);
     if (deferPose_) {
         DeferPose();
     } else {
-        WriteTransforms(clip, local);
+        WriteTransforms(clip);
     }
-    ShowSprites(clip, local);
+    if (!spriteBindings_.empty()) {
+        ShowSprites(clip);
+    }
 }
 
 void Animator::WritePose() {
     const AnimatorState* state = CurrentState();
     if (state != nullptr && state->clip) {
-        WriteTransforms(*state->clip, ClipLocalTime(*state->clip, stateTime_));
+        WriteTransforms(*state->clip);
     }
 }
 
-float Animator::ClipLocalTime(const AnimationClip& clip, double clipTime) const {
+// The state's time within the clip.
+float Animator::LocalTime(const AnimationClip& clip) const {
     const double length = clip.length;
     if (CurrentState()->loop) {
-        return static_cast<float>(length > 0.0 ? std::fmod(clipTime, length) : 0.0);
+        return static_cast<float>(length > 0.0 ? std::fmod(stateTime_, length) : 0.0);
     }
-    return static_cast<float>(std::min(clipTime, length));
+    return static_cast<float>(std::min(stateTime_, length));
 }
 
-void Animator::WriteTransforms(const AnimationClip& clip, float local) {
+void Animator::WriteTransforms(const AnimationClip& clip) {
+    const float local = LocalTime(clip);
     Transform* target = nullptr;
     for (Binding& b : transformBindings_) {
         if (!b.sharesTarget) {
@@ -452,7 +456,8 @@ void Animator::WriteTransforms(const AnimationClip& clip, float local) {
     }
 }
 
-void Animator::ShowSprites(const AnimationClip& clip, float local) {
+void Animator::ShowSprites(const AnimationClip& clip) {
+    const float local = LocalTime(clip);
     for (Binding& b : spriteBindings_) {
         const SpriteCurve& curve = clip.spriteCurves[static_cast<size_t>(b.curve)];
         const int key = curve.KeyIndexAt(local, b.keyHint);

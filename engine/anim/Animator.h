@@ -98,9 +98,9 @@ private:
     void Advance(double clipDelta);
     void ApplyRootMotion(const AnimationClip& clip, double from, double to);
     void Pose(const AnimationClip& clip);  // at the state's time
-    float ClipLocalTime(const AnimationClip& clip, double clipTime) const;
-    void WriteTransforms(const AnimationClip& clip, float local);
-    void ShowSprites(const AnimationClip& clip, float local);
+    float LocalTime(const AnimationClip& clip) const;
+    void WriteTransforms(const AnimationClip& clip);
+    void ShowSprites(const AnimationClip& clip);
     void WritePose() override;
     void Forget(Transform& transform) override;
     void StopDeferring() override;
