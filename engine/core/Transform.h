@@ -24,7 +24,6 @@ public:
 
     protected:
         ~Poser() = default;
-        bool posePending() const { return posePending_; }
         // False when the transform is on the UI or another poser holds it: write it at once.
         bool Claim(Transform& transform);
         void Unclaim(Transform& transform);
