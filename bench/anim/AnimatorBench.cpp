@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/anim/AnimationSpriteSetter.h"
@@ -64,8 +65,9 @@ std::shared_ptr<const AnimatorController> ZombieController() {
 }
 
 // 500 zombies, half walking and half eating; time per animator per frame and heap
-// allocations per frame after warm-up.
-void BM_StepZombieAnimators(benchmark::State& state) {
+// allocations per frame after warm-up. Drawn, every limb's world pose is read once a frame
+// after the step, as the renderer reads it.
+void StepZombieAnimators(benchmark::State& state, bool drawn) {
     const int count = static_cast<int>(state.range(0));
     FrameLoop::Reset();
     engine::AnimationSpriteSetter::Install([](GameObject& target, const std::string& sprite) {
@@ -73,23 +75,33 @@ void BM_StepZombieAnimators(benchmark::State& state) {
         benchmark::DoNotOptimize(sprite);
     });
     auto controller = ZombieController();
+    std::vector<engine::Transform*> limbs;
     for (int i = 0; i < count; ++i) {
         GameObject* zombie = GameObject::Create("Zombie");
         for (const char* part : {"Head", "Body", "ArmL", "ArmR", "LegL", "LegR"}) {
-            GameObject::Create(part, zombie->transform());
+            limbs.push_back(GameObject::Create(part, zombie->transform())->transform());
         }
         zombie->AddComponent<BiteListener>();
         auto* animator = zombie->AddComponent<Animator>();
         animator->SetController(controller);
         animator->SetBool("IsAttacking", i % 2 == 1);
     }
-    for (int i = 0; i < 10; ++i) {
+    auto frame = [&] {
         engine::AnimatorSystem::StepAll(engine::Time::kFixedStep);
+        if (drawn) {
+            for (const engine::Transform* limb : limbs) {
+                benchmark::DoNotOptimize(limb->position());
+                benchmark::DoNotOptimize(limb->rotation());
+            }
+        }
+    };
+    for (int i = 0; i < 10; ++i) {
+        frame();
     }
     const uint64_t before = lawnkeep::bench::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
-        engine::AnimatorSystem::StepAll(engine::Time::kFixedStep);
+        frame();
         ++frames;
     }
     const uint64_t allocations = lawnkeep::bench::AllocationCount() - before;
@@ -102,6 +114,15 @@ void BM_StepZombieAnimators(benchmark::State& state) {
     engine::AnimationSpriteSetter::Install({});
     FrameLoop::Reset();
 }
+
+void BM_StepZombieAnimators(benchmark::State& state) {
+    StepZombieAnimators(state, false);
+}
 BENCHMARK(BM_StepZombieAnimators)->Arg(500);
+
+void BM_StepAndDrawZombieAnimators(benchmark::State& state) {
+    StepZombieAnimators(state, true);
+}
+BENCHMARK(BM_StepAndDrawZombieAnimators)->Arg(500);
 
 }  // namespace

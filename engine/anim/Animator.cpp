@@ -72,14 +72,19 @@ Animator::Animator(const Animator& other)
     }
     transformBindings_.reserve(transforms);
     spriteBindings_.reserve(sprites);
+    claimed_.reserve(transforms);
     values_.reserve(controller_->parameters.size());
 }
 
+// A destroyed animator still steps to the end of its frame.
 Animator::~Animator() {
+    SettlePose();
+    UnclaimAll();
     AnimatorSystem::Remove(this);
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    SettlePose();  // of the old controller's state
     controller_ = std::move(controller);
     Rebind();
 }
@@ -153,15 +158,16 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
         Log::Warning("Animator on {0}: no state \"{1}\" to play", name(), stateName);
         return false;
     }
+    SettlePose();
     state_ = state;  // Length() reads the new state's clip
     EnterState(state, std::max(0.0f, normalizedTime) * Length());
     return true;
 }
 
 void Animator::Rebind() {
+    SettlePose();
+    Unbind();
     values_.clear();
-    transformBindings_.clear();
-    spriteBindings_.clear();
     state_ = -1;
     if (!controller_ || controller_->states.empty()) {
         return;
@@ -272,16 +278,24 @@ void Animator::Take(const AnimatorStateTransition& transition) {
 
 void Animator::EnterState(int state, double clipTime) {
     LAWNKEEP_ASSERT(state >= 0 && static_cast<size_t>(state) < controller_->states.size());
+    SettlePose();
+    Unbind();
     state_ = state;
     stateTime_ = clipTime;
     lastNormalized_ = clipTime / Length();
     ++entries_;
-    transformBindings_.clear();
-    spriteBindings_.clear();
     if (const auto& clip = CurrentState()->clip) {
         Bind(*clip);
-        ApplyPose(*clip, clipTime);
+        ClaimTargets();
+        Pose(*clip);
     }
+}
+
+void Animator::Unbind() {
+    UnclaimAll();
+    deferPose_ = false;
+    transformBindings_.clear();
+    spriteBindings_.clear();
 }
 
 void Animator::Bind(const AnimationClip& clip) {
@@ -325,17 +339,57 @@ void Animator::BindTransformCurve(int curve, Transform* target) {
     transformBindings_.insert(last.base(), {target, curve, -1, 0, true});
 }
 
+// Each target is claimed once: the first binding of its group.
+void Animator::ClaimTargets() {
+    const Transform* self = transform();
+    deferPose_ = !transformBindings_.empty() && self != nullptr && !self->isUi();
+    for (const Binding& b : transformBindings_) {
+        if (!deferPose_) {
+            break;
+        }
+        if (Transform* target = b.sharesTarget ? nullptr : b.target.Get()) {
+            if (Claim(*target)) {
+                claimed_.push_back(target);
+            } else {
+                deferPose_ = false;
+            }
+        }
+    }
+    if (!deferPose_) {
+        UnclaimAll();
+    }
+}
+
+void Animator::UnclaimAll() {
+    for (Transform* target : claimed_) {
+        Unclaim(*target);
+    }
+    claimed_.clear();
+}
+
+void Animator::Forget(Transform& transform) {
+    std::erase(claimed_, &transform);
+}
+
+void Animator::StopDeferring() {
+    SettlePose();
+    UnclaimAll();
+    deferPose_ = false;
+}
+
 void Animator::Advance(double clipDelta) {
     const double from = stateTime_;
     const double to = from + clipDelta;
     lastNormalized_ = from / Length();
-    stateTime_ = to;
     const AnimationClip* clip = CurrentState()->clip.get();
     if (clip == nullptr) {
+        stateTime_ = to;
         return;
     }
+    // Before the time moves on: moving a posed object writes the pose it had until now.
     ApplyRootMotion(*clip, from, to);
-    ApplyPose(*clip, to);
+    stateTime_ = to;
+    Pose(*clip);
     if (!clip->events.empty()) {
         // Held: a handler may hand the animator another controller.
         const std::shared_ptr<const AnimationClip> held = CurrentState()->clip;
@@ -360,15 +414,36 @@ void Animator::ApplyRootMotion(const AnimationClip& clip, double from, double to
     self->Translate(self->TransformDirection(local));
 }
 
-void Animator::ApplyPose(const AnimationClip& clip, double clipTime) {
-    const double length = clip.length;
-    double t = clipTime;
-    if (CurrentState()->loop) {
-        t = length > 0.0 ? std::fmod(clipTime, length) : 0.0;
+// Sprites change now: what they show is no transform's value.
+void Animator::Pose(const AnimationClip& clip) {
+    if (deferPose_) {
+        DeferPose();
     } else {
-        t = std::min(clipTime, length);
+        WriteTransforms(clip);
     }
-    const float local = static_cast<float>(t);
+    if (!spriteBindings_.empty()) {
+        ShowSprites(clip);
+    }
+}
+
+void Animator::WritePose() {
+    const AnimatorState* state = CurrentState();
+    if (state != nullptr && state->clip) {
+        WriteTransforms(*state->clip);
+    }
+}
+
+// The state's time within the clip.
+float Animator::LocalTime(const AnimationClip& clip) const {
+    const double length = clip.length;
+    if (CurrentState()->loop) {
+        return static_cast<float>(length > 0.0 ? std::fmod(stateTime_, length) : 0.0);
+    }
+    return static_cast<float>(std::min(stateTime_, length));
+}
+
+void Animator::WriteTransforms(const AnimationClip& clip) {
+    const float local = LocalTime(clip);
     Transform* target = nullptr;
     for (Binding& b : transformBindings_) {
         if (!b.sharesTarget) {
@@ -379,6 +454,10 @@ void Animator::ApplyPose(const AnimationClip& clip, double clipTime) {
             SetChannel(*target, curve.property, curve.Evaluate(local, b.keyHint));
         }
     }
+}
+
+void Animator::ShowSprites(const AnimationClip& clip) {
+    const float local = LocalTime(clip);
     for (Binding& b : spriteBindings_) {
         const SpriteCurve& curve = clip.spriteCurves[static_cast<size_t>(b.curve)];
         const int key = curve.KeyIndexAt(local, b.keyHint);

@@ -21,8 +21,9 @@ struct AnimatorStateInfo {
 // Plays a controller on its object: parameters drive the transitions between states, the
 // current state's clip poses the object and its children, moves the object by root motion and
 // sends the clip's events to the object's behaviours. Time is scaled game time times `speed`;
-// a speed of 0 freezes all of it.
-class Animator final : public ComponentOf<Animator, Component> {
+// a speed of 0 freezes all of it. The pose is written when something first looks at a posed
+// transform, unless the UI or another animator shares them.
+class Animator final : public ComponentOf<Animator, Component>, public Transform::Poser {
 public:
     Animator() = default;
     Animator(const Animator& other);  // the settings; the copy starts from the default state
@@ -91,9 +92,18 @@ private:
     void EnterState(int state, double clipTime);
     void Bind(const AnimationClip& clip);
     void BindTransformCurve(int curve, Transform* target);
+    void ClaimTargets();
+    void UnclaimAll();
+    void Unbind();
     void Advance(double clipDelta);
     void ApplyRootMotion(const AnimationClip& clip, double from, double to);
-    void ApplyPose(const AnimationClip& clip, double clipTime);
+    void Pose(const AnimationClip& clip);  // at the state's time
+    float LocalTime(const AnimationClip& clip) const;
+    void WriteTransforms(const AnimationClip& clip);
+    void ShowSprites(const AnimationClip& clip);
+    void WritePose() override;
+    void Forget(Transform& transform) override;
+    void StopDeferring() override;
     void FireEvents(const AnimationClip& clip, double from, double to);
     bool SendEvent(const AnimationEvent& event);  // false once the animator stopped running
     double Length() const;
@@ -110,6 +120,8 @@ private:
     uint32_t entries_ = 0;         // counts state entries, so events notice a jump
     std::vector<Binding> transformBindings_;
     std::vector<Binding> spriteBindings_;
+    std::vector<Transform*> claimed_;  // the targets, while their pose is written late
+    bool deferPose_ = false;
     bool warnedMissingPath_ = false;
     int systemIndex_ = -1;
 };

@@ -109,6 +109,7 @@ void GameObject::MarkTreeDestroyed() {
         return;
     }
     MarkDestroyed();
+    transform_.SettleOwnPose();  // while its poser can still reach it
     transform_.MarkDestroyed();
     if (transform_.isUi()) {
         Transform::NoteUiChanged(&transform_);

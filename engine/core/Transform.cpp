@@ -64,26 +64,63 @@ bool Transform::ParentsLeaveAsIs() const {
     return true;
 }
 
-// Hierarchy links are not copied: the copy starts unparented.
+// Hierarchy links are not copied: the copy starts unparented, and unposed.
 Transform::Transform(const Transform& other)
     : Component(other),
-      localPosition_(other.localPosition_),
-      localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localPosition_(other.localPosition()),
+      localRotation_(other.localRotation()),
+      localScale_(other.localScale()) {}
+
+Transform::~Transform() {
+    if (poser_ != nullptr) {
+        poser_->Forget(*this);
+    }
+}
+
+bool Transform::Poser::Claim(Transform& transform) {
+    if (transform.isUi_ || (transform.poser_ != nullptr && transform.poser_ != this)) {
+        return false;
+    }
+    transform.poser_ = this;
+    return true;
+}
+
+void Transform::Poser::Unclaim(Transform& transform) {
+    if (transform.poser_ == this) {
+        transform.poser_ = nullptr;
+    }
+}
+
+// World values hang on every local value above: a late pose anywhere up there is written first.
+void Transform::SettleUpwards() const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        t->SettleOwnPose();
+    }
+}
 
 std::unique_ptr<Component> Transform::Clone() const {
     return std::make_unique<Transform>(*this);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
+    SettleUpwards();
+    return WorldPoint(local);
+}
+
+Vector3 Transform::WorldPoint(const Vector3& local) const {
     Vector2 scaled{local.x * localScale_.x, local.y * localScale_.y};
     Vector2 moved = Rotate(scaled, localRotation_) + Vector2(localPosition_);
     Vector3 result{moved.x, moved.y, local.z * localScale_.z + localPosition_.z};
-    return parent_ != nullptr ? parent_->TransformPoint(result) : result;
+    return parent_ != nullptr ? parent_->WorldPoint(result) : result;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    SettleUpwards();
+    return LocalPoint(world);
+}
+
+Vector3 Transform::LocalPoint(const Vector3& world) const {
+    Vector3 p = parent_ != nullptr ? parent_->LocalPoint(world) : world;
     Vector2 unrotated = Rotate(Vector2(p) - Vector2(localPosition_), -localRotation_);
     return {SafeDivide(unrotated.x, localScale_.x), SafeDivide(unrotated.y, localScale_.y),
             SafeDivide(p.z - localPosition_.z, localScale_.z)};
@@ -95,26 +132,29 @@ Vector3 Transform::TransformDirection(const Vector3& local) const {
 }
 
 Vector3 Transform::position() const {
+    SettleUpwards();
     if (parent_ == nullptr) {
         return localPosition_;
     }
     if (IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
         return PlusZero(localPosition_);
     }
-    return parent_->TransformPoint(localPosition_);
+    return parent_->WorldPoint(localPosition_);
 }
 
 void Transform::SetPosition(const Vector3& world) {
+    SettleUpwards();
     if (parent_ == nullptr || (IsFiniteInPlane(world) && !IsNegativeZero(world.x) &&
                                !IsNegativeZero(world.y) && ParentsLeaveAsIs())) {
         SetLocalPosition(world);
         return;
     }
-    SetLocalPosition(parent_->InverseTransformPoint(world));
+    SetLocalPosition(parent_->LocalPoint(world));
 }
 
 // Up and back down in one look at the parents: the point plus zero plus `delta` holds no -0.
 void Transform::Translate(const Vector3& delta) {
+    SettleUpwards();
     if (parent_ != nullptr && IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
         const Vector3 moved = PlusZero(localPosition_) + delta;
         if (IsFiniteInPlane(moved)) {
@@ -126,10 +166,15 @@ void Transform::Translate(const Vector3& delta) {
 }
 
 float Transform::rotation() const {
+    SettleUpwards();
+    return WorldRotation();
+}
+
+float Transform::WorldRotation() const {
     if (parent_ == nullptr) {
         return localRotation_;
     }
-    return ParentsLeaveAsIs() ? localRotation_ + 0.0f : parent_->rotation() + localRotation_;
+    return ParentsLeaveAsIs() ? localRotation_ + 0.0f : parent_->WorldRotation() + localRotation_;
 }
 
 void Transform::SetRotation(float degrees) {
@@ -137,10 +182,15 @@ void Transform::SetRotation(float degrees) {
 }
 
 Vector3 Transform::lossyScale() const {
+    SettleUpwards();
+    return WorldScale();
+}
+
+Vector3 Transform::WorldScale() const {
     if (parent_ == nullptr) {
         return localScale_;
     }
-    Vector3 p = parent_->lossyScale();
+    Vector3 p = parent_->WorldScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
@@ -214,8 +264,12 @@ uint64_t Transform::UiStampOfRoot() const {
     return root->uiStamp_;
 }
 
+// The UI's change stamps must see every write to it as it happens.
 void Transform::MarkAsUi() {
     for (Transform* t = this; t != nullptr && !t->isUi_; t = t->parent_) {
+        if (t->poser_ != nullptr) {
+            t->poser_->StopDeferring();
+        }
         t->isUi_ = true;
     }
     NoteUiChanged(this);

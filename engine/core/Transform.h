@@ -13,23 +13,71 @@ namespace engine {
 // Position, rotation about z (degrees, counter-clockwise) and scale, relative to the parent.
 class Transform final : public Component {
 public:
+    // Writes the local values of the transforms it claims late, when something first reads or
+    // writes one of them or looks through one from below: a pose nobody looks at then costs no
+    // visit to its transforms. The values seen are those an immediate write would have left.
+    class Poser {
+    public:
+        Poser() = default;
+        Poser(const Poser&) = delete;
+        Poser& operator=(const Poser&) = delete;
+
+    protected:
+        ~Poser() = default;
+        // False when the transform is on the UI or another poser holds it: write it at once.
+        bool Claim(Transform& transform);
+        void Unclaim(Transform& transform);
+        // Counts as a change at once, so a cache of world positions looks again.
+        void DeferPose() {
+            posePending_ = true;
+            ++changeCount_;
+        }
+        void SettlePose() {
+            if (posePending_) {
+                posePending_ = false;
+                WritePose();
+            }
+        }
+
+    private:
+        friend class Transform;
+        virtual void WritePose() = 0;
+        virtual void Forget(Transform& transform) = 0;  // it is going away
+        virtual void StopDeferring() = 0;               // it joined the UI
+
+        bool posePending_ = false;
+    };
+
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
-    Vector3 localPosition() const { return localPosition_; }
+    Vector3 localPosition() const {
+        SettleOwnPose();
+        return localPosition_;
+    }
     void SetLocalPosition(const Vector3& p) {
+        SettleOwnPose();
         NoteUiChange(!(p == localPosition_));
         localPosition_ = p;
         ++changeCount_;
     }
-    float localRotation() const { return localRotation_; }
+    float localRotation() const {
+        SettleOwnPose();
+        return localRotation_;
+    }
     void SetLocalRotation(float degrees) {
+        SettleOwnPose();
         NoteUiChange(degrees != localRotation_);
         localRotation_ = degrees;
         ++changeCount_;
     }
-    Vector3 localScale() const { return localScale_; }
+    Vector3 localScale() const {
+        SettleOwnPose();
+        return localScale_;
+    }
     void SetLocalScale(const Vector3& s) {
+        SettleOwnPose();
         NoteUiChange(!(s == localScale_));
         localScale_ = s;
         ++changeCount_;
@@ -91,6 +139,18 @@ private:
     friend class GameObject;
     friend class SceneManager;
     void Detach();
+    // A late pose of this transform, written now: before it is read or written, or before it
+    // is marked destroyed and its poser can no longer reach it.
+    void SettleOwnPose() const {
+        if (poser_ != nullptr) {
+            poser_->SettlePose();
+        }
+    }
+    void SettleUpwards() const;  // this transform's and its parents' late poses
+    Vector3 WorldPoint(const Vector3& local) const;
+    Vector3 LocalPoint(const Vector3& world) const;
+    float WorldRotation() const;
+    Vector3 WorldScale() const;
     bool LeavesAsIs() const;  // at the origin, unturned, of scale 1
     bool ParentsLeaveAsIs() const;
     void NoteUiChange(bool changed) const {
@@ -103,6 +163,7 @@ private:
     float localRotation_ = 0.0f;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
+    Poser* poser_ = nullptr;
     std::vector<Transform*> children_;
     bool isUi_ = false;
     mutable uint64_t uiStamp_ = 0;  // on a root, for its hierarchy
