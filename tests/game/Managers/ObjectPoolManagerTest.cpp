@@ -245,6 +245,31 @@ TEST_F(ObjectPoolManagerTest, ReservingForAMissingPoolMakesTheDefaultPoolFirst) 
     EXPECT_EQ(pools_->AsleepCount("Bullet"), 5) << "one growth step of the default five";
 }
 
+// The hook sizes clones ahead of play: it sees each clone the call stages once, before it
+// wakes, and the very objects that growth later hands out.
+std::vector<GameObject*> staged;
+int awakesWhenStaged = 0;
+void RecordStaged(GameObject& clone) {
+    staged.push_back(&clone);
+    awakesWhenStaged = Probe::awakes;
+}
+
+TEST_F(ObjectPoolManagerTest, TheStagedHookSeesEachNewSleeperOnceBeforeItWakes) {
+    staged.clear();
+    pools_->CreatePool(prefab_, 1, 0, 2, true);
+    const int awakes = Probe::awakes;
+    pools_->Reserve(prefab_, 5, &RecordStaged);
+    ASSERT_EQ(staged.size(), 4U);
+    EXPECT_EQ(awakesWhenStaged, awakes) << "the hook runs while the clone sleeps";
+
+    pools_->Reserve(prefab_, 5, &RecordStaged);
+    EXPECT_EQ(staged.size(), 4U) << "a reserve that stages nothing calls nothing";
+
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    GameObject* grown = pools_->GetObjectFromPool(prefab_);
+    EXPECT_EQ(grown, staged.front()) << "the oldest sleeper, which the hook sized, wakes first";
+}
+
 // Growth wakes sleepers where it would have cloned: the same objects come out in the same
 // order, none is cloned in play, and they wake at the moment a clone would have.
 TEST_F(ObjectPoolManagerTest, GrowthWakesTheOldestSleepersInsteadOfCloning) {
