@@ -217,6 +217,7 @@ void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t
                                    StagedHook makeRoom) {
     pool.reserved = true;
     if (count > static_cast<int32_t>(pool.asleep.size())) {
+        const size_t staged = staging_ != nullptr ? staging_->objects().size() : 0;
         pool.asleep.Reserve(static_cast<size_t>(count));
         while (static_cast<int32_t>(pool.asleep.size()) < count) {
             GameObject* clone = StageClone(prefab);
@@ -224,6 +225,10 @@ void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t
                 makeRoom(*clone);
             }
             pool.asleep.Push(clone);
+        }
+        // Each clone moves into the pool's scene when it wakes.
+        if (GameObject* parent = FindOrCreatePoolParent(pool, prefab.name())) {
+            parent->scene()->ReserveArrivals(staging_->objects().size() - staged);
         }
     }
     const size_t everyObject = static_cast<size_t>(pool.made) + pool.asleep.size();

@@ -270,6 +270,22 @@ TEST_F(ObjectPoolManagerTest, TheStagedHookSeesEachNewSleeperOnceBeforeItWakes) 
     EXPECT_EQ(grown, staged.front()) << "the oldest sleeper, which the hook sized, wakes first";
 }
 
+// Sleepers that wake move into the pool's scene, which made room for them all when they were
+// reserved, on top of the room it already had.
+TEST_F(ObjectPoolManagerTest, WakingEveryReservedSleeperLeavesTheScenesListInPlace) {
+    GameObject::Create("Muzzle", prefab_->transform());
+    pools_->CreatePool(prefab_, 1, 0, 1, true);
+    pools_->Reserve(prefab_, 4);
+    pools_->Reserve(prefab_, 7);
+    const engine::Scene* scene = PoolParent("Bullet")->scene();
+    const auto* room = scene->objects().data();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    }
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 0);
+    EXPECT_EQ(scene->objects().data(), room);
+}
+
 // Growth wakes sleepers where it would have cloned: the same objects come out in the same
 // order, none is cloned in play, and they wake at the moment a clone would have.
 TEST_F(ObjectPoolManagerTest, GrowthWakesTheOldestSleepersInsteadOfCloning) {
