@@ -26,6 +26,9 @@ public:
     // Every object, roots and children, in creation order (in no order for Order::None).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> GetRootGameObjects() const;
+    // Room for `more` objects beyond what was already made room for: objects prepared in a
+    // holder that will move here one by one in play.
+    void ReserveArrivals(size_t more) { objects_.reserve(objects_.capacity() + more); }
 
 private:
     friend class GameObject;

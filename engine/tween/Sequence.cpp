@@ -8,9 +8,7 @@
 namespace engine {
 
 Sequence Sequence::Create() {
-    TweenRunner::Record record;
-    record.sequence = true;
-    return Sequence(TweenRunner::Add(std::move(record)));
+    return Sequence(TweenRunner::Make(true).id);
 }
 
 bool Sequence::Append(Tween tween) {
@@ -37,7 +35,7 @@ Sequence& Sequence::SetUnscaled(bool unscaled) {
     return *this;
 }
 
-Sequence& Sequence::OnComplete(std::function<void()> callback) {
+Sequence& Sequence::OnComplete(InlineFunction<void()> callback) {
     if (TweenRunner::Record* record = TweenRunner::Find(id_)) {
         record->onComplete = std::move(callback);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/tween/Tween.h"
 
@@ -20,7 +19,7 @@ public:
     [[nodiscard]] bool Append(Tween tween);
     Sequence& SetUnscaled(bool unscaled = true);
     // Runs after the last tween's own callback.
-    Sequence& OnComplete(std::function<void()> callback);
+    Sequence& OnComplete(InlineFunction<void()> callback);
 
     bool IsActive() const;
     void Kill();

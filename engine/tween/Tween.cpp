@@ -28,7 +28,7 @@ Tween& Tween::SetUnscaled(bool unscaled) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(InlineFunction<void()> callback) {
     // Kept on the track, so it still runs once the tween plays inside a sequence.
     if (TweenTrack* track = TrackOf(id_)) {
         track->onComplete = std::move(callback);

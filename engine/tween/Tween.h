@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/InlineFunction.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ public:
     // Runs on real time, ignoring the time scale (a pause menu's own animation).
     Tween& SetUnscaled(bool unscaled = true);
     // Runs once the end value is reached; never when the tween is killed or its target dies.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(InlineFunction<void()> callback);
 
     bool IsActive() const;
     // Stops where it is, without the completion callback.

@@ -11,14 +11,24 @@ namespace {
 // Sums of float frame steps fall a hair short of round durations (30 × 1/60 vs 0.5).
 constexpr double kTimeEpsilon = 1e-6;
 
+// Records [0, live) are in play, in the order made; the rest ended and wait for reuse.
 struct State {
     std::vector<TweenRunner::Record> records;
+    size_t live = 0;
     uint64_t nextId = 0;
 };
 
 State& S() {
     static State state;
     return state;
+}
+
+TweenRunner::Record* LiveBegin() {
+    return S().records.data();
+}
+
+TweenRunner::Record* LiveEnd() {
+    return S().records.data() + S().live;
 }
 
 bool Targets(const TweenRunner::Record& record, const Object* target) {
@@ -28,17 +38,26 @@ bool Targets(const TweenRunner::Record& record, const Object* target) {
 
 }  // namespace
 
-uint64_t TweenRunner::Add(Record record) {
-    record.id = ++S().nextId;
+TweenRunner::Record& TweenRunner::Make(bool sequence) {
+    State& state = S();
+    if (state.live == state.records.size()) {
+        state.records.emplace_back();
+    }
+    Record& record = state.records[state.live++];
+    std::vector<TweenTrack> tracks = std::move(record.tracks);
+    tracks.clear();
+    record = Record{};
+    record.tracks = std::move(tracks);
+    record.id = ++state.nextId;
+    record.sequence = sequence;
     record.firstFrame = Time::frameCount() + 1;
-    S().records.push_back(std::move(record));
-    return S().records.back().id;
+    return record;
 }
 
 TweenRunner::Record* TweenRunner::Find(uint64_t id) {
-    for (Record& record : S().records) {
-        if (record.id == id) {
-            return record.ended ? nullptr : &record;
+    for (Record* record = LiveBegin(); record != LiveEnd(); ++record) {
+        if (record->id == id) {
+            return record->ended ? nullptr : record;
         }
     }
     return nullptr;
@@ -49,10 +68,9 @@ bool TweenRunner::IsUnstarted(const Record& record) {
 }
 
 bool TweenRunner::Take(uint64_t id, Record& out) {
-    auto& records = S().records;
-    auto it = std::find_if(records.begin(), records.end(),
-                           [id](const Record& r) { return r.id == id && !r.ended; });
-    if (it == records.end() || !IsUnstarted(*it)) {
+    Record* it = std::find_if(LiveBegin(), LiveEnd(),
+                              [id](const Record& r) { return r.id == id && !r.ended; });
+    if (it == LiveEnd() || !IsUnstarted(*it)) {
         return false;
     }
     out = std::move(*it);
@@ -72,9 +90,9 @@ int TweenRunner::EndTarget(const Object* target) {
         return 0;
     }
     int ended = 0;
-    for (Record& record : S().records) {
-        if (!record.ended && Targets(record, target)) {
-            record.ended = true;
+    for (Record* record = LiveBegin(); record != LiveEnd(); ++record) {
+        if (!record->ended && Targets(*record, target)) {
+            record->ended = true;
             ++ended;
         }
     }
@@ -82,28 +100,48 @@ int TweenRunner::EndTarget(const Object* target) {
 }
 
 bool TweenRunner::HasTarget(const Object* target) {
-    return target != nullptr &&
-           std::any_of(S().records.begin(), S().records.end(),
-                       [target](const Record& r) { return !r.ended && Targets(r, target); });
+    return target != nullptr && std::any_of(LiveBegin(), LiveEnd(), [target](const Record& r) {
+               return !r.ended && Targets(r, target);
+           });
 }
 
 int TweenRunner::activeCount() {
-    return static_cast<int>(std::count_if(S().records.begin(), S().records.end(),
-                                          [](const Record& r) { return !r.ended; }));
+    return static_cast<int>(
+        std::count_if(LiveBegin(), LiveEnd(), [](const Record& r) { return !r.ended; }));
 }
 
 void TweenRunner::Step() {
-    auto& records = S().records;
+    State& state = S();
     // Callbacks may add tweens; those wait for the next frame anyway.
-    const size_t count = records.size();
+    const size_t count = state.live;
     for (size_t i = 0; i < count; ++i) {
-        const Record& record = records[i];
+        const Record& record = state.records[i];
         if (record.ended || record.firstFrame > Time::frameCount()) {
             continue;
         }
         Advance(i, record.unscaled ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
-    std::erase_if(records, [](const Record& r) { return r.ended; });
+    RetireEnded();
+}
+
+// Keeps the records in play in order at the front; the ended ones drop what they hold (a
+// callback's captures go now, as they would have with the record) but keep their lists' room.
+void TweenRunner::RetireEnded() {
+    State& state = S();
+    size_t kept = 0;
+    for (size_t i = 0; i < state.live; ++i) {
+        Record& record = state.records[i];
+        if (record.ended) {
+            record.tracks.clear();
+            record.onComplete = nullptr;
+            continue;
+        }
+        if (i != kept) {
+            std::swap(state.records[kept], record);
+        }
+        ++kept;
+    }
+    state.live = kept;
 }
 
 void TweenRunner::Advance(size_t index, double delta) {
@@ -133,7 +171,7 @@ void TweenRunner::Advance(size_t index, double delta) {
         delta = std::max(0.0, record.elapsed - track.duration);
         record.elapsed = 0.0;
         ++record.current;
-        std::function<void()> done = std::move(track.onComplete);
+        InlineFunction<void()> done = std::move(track.onComplete);
         if (done) {
             done();  // may add tweens, so the record is looked up again
         }
@@ -143,7 +181,7 @@ void TweenRunner::Advance(size_t index, double delta) {
 void TweenRunner::Finish(size_t index) {
     Record& record = S().records[index];
     record.ended = true;
-    std::function<void()> done = std::move(record.onComplete);
+    InlineFunction<void()> done = std::move(record.onComplete);
     if (done) {
         done();
     }
@@ -151,6 +189,7 @@ void TweenRunner::Finish(size_t index) {
 
 void TweenRunner::Reset() {
     S().records.clear();
+    S().live = 0;
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/InlineFunction.h"
 
 namespace engine {
 
@@ -16,8 +16,8 @@ struct TweenTrack {
     Handle<Object> target;
     float duration = 0.0f;
     Ease ease = Ease::OutQuad;
-    std::function<void(float eased, bool finished)> apply;
-    std::function<void()> onComplete;
+    InlineFunction<void(float eased, bool finished)> apply;
+    InlineFunction<void()> onComplete;
 };
 
 // Plays every tween and sequence once a frame, in the tween phase, in the order they were made.
@@ -34,10 +34,12 @@ public:
         bool unscaled = false;
         bool ended = false;
         int firstFrame = 0;
-        std::function<void()> onComplete;
+        InlineFunction<void()> onComplete;
     };
 
-    static uint64_t Add(Record record);
+    // A new record in play, with a fresh id, made from one an ended tween left: its track list
+    // keeps its room. Valid until the next Make.
+    static Record& Make(bool sequence);
     // Null when the id is unknown or its tween has ended.
     static Record* Find(uint64_t id);
     // True while the tween has not advanced yet (so it can still go into a sequence).
@@ -56,6 +58,7 @@ public:
 private:
     static void Advance(size_t index, double delta);
     static void Finish(size_t index);
+    static void RetireEnded();
 };
 
 }  // namespace engine

@@ -43,9 +43,9 @@ public:
             }
             set(*object, finished ? to : *start + (to - *start) * progress);
         };
-        TweenRunner::Record record;
+        TweenRunner::Record& record = TweenRunner::Make(false);
         record.tracks.push_back(std::move(track));
-        return Tween(TweenRunner::Add(std::move(record)));
+        return Tween(record.id);
     }
 
     // Ends every tween and sequence animating the target, silently; how many ended.

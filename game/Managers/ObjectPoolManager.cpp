@@ -192,7 +192,7 @@ GameObject* ObjectPoolManager::GetObjectFromPoolForceCreate(GameObject* prefab) 
     return object;
 }
 
-void ObjectPoolManager::Reserve(GameObject* prefab, int32_t count) {
+void ObjectPoolManager::Reserve(GameObject* prefab, int32_t count, StagedHook makeRoom) {
     Pool* pool = PoolOfTemplate(prefab);
     if (pool != nullptr) {
         const std::string& key = prefab->name();
@@ -200,7 +200,7 @@ void ObjectPoolManager::Reserve(GameObject* prefab, int32_t count) {
         // The pool grows a whole step at a time, so the stock covers whole steps.
         const int32_t step = GrowthStep(*pool);
         const int32_t lacking = std::max(count - pool->made, 0);
-        KeepAsleep(*pool, *prefab, step > 0 ? (lacking + step - 1) / step * step : 0);
+        KeepAsleep(*pool, *prefab, step > 0 ? (lacking + step - 1) / step * step : 0, makeRoom);
     }
 }
 
@@ -213,12 +213,22 @@ void ObjectPoolManager::ReserveNew(GameObject* prefab, int32_t count) {
 
 // Tops the sleeping stock up to `count`, and the room of the queue and of the pool's parent up
 // to every object the pool can then hold, so that none of them grows in play.
-void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t count) {
+void ObjectPoolManager::KeepAsleep(Pool& pool, const GameObject& prefab, int32_t count,
+                                   StagedHook makeRoom) {
     pool.reserved = true;
     if (count > static_cast<int32_t>(pool.asleep.size())) {
+        const size_t staged = staging_ != nullptr ? staging_->objects().size() : 0;
         pool.asleep.Reserve(static_cast<size_t>(count));
         while (static_cast<int32_t>(pool.asleep.size()) < count) {
-            pool.asleep.Push(StageClone(prefab));
+            GameObject* clone = StageClone(prefab);
+            if (makeRoom != nullptr) {
+                makeRoom(*clone);
+            }
+            pool.asleep.Push(clone);
+        }
+        // Each clone moves into the pool's scene when it wakes.
+        if (GameObject* parent = FindOrCreatePoolParent(pool, prefab.name())) {
+            parent->scene()->ReserveArrivals(staging_->objects().size() - staged);
         }
     }
     const size_t everyObject = static_cast<size_t>(pool.made) + pool.asleep.size();

@@ -71,8 +71,10 @@ public:
     // defaults when missing) can grow, step by step, to `count` objects made for its queue,
     // waiting or out;
     // ReserveNew keeps `count` for forced takes. Both draw on one stock. A reserved pool that
-    // runs out warns once and clones as before. Counts above kMaxBatch take it.
-    void Reserve(engine::GameObject* prefab, int32_t count);
+    // runs out warns once and clones as before. Counts above kMaxBatch take it. `makeRoom`,
+    // when given, sees each clone this call stages, asleep, to size what it will need in play.
+    using StagedHook = void (*)(engine::GameObject& clone);
+    void Reserve(engine::GameObject* prefab, int32_t count, StagedHook makeRoom = nullptr);
     void ReserveNew(engine::GameObject* prefab, int32_t count);
     // Deactivates the object and queues it under its name with every "(Clone)" removed,
     // making that pool when there is none.
@@ -124,7 +126,8 @@ private:
                                         engine::Transform* parent);
     engine::GameObject* StageClone(const engine::GameObject& prefab);
     void WakeUnder(engine::GameObject& clone, engine::Transform* parent);
-    void KeepAsleep(Pool& pool, const engine::GameObject& prefab, int32_t count);
+    void KeepAsleep(Pool& pool, const engine::GameObject& prefab, int32_t count,
+                    StagedHook makeRoom = nullptr);
     engine::GameObject* MakeObject(Pool& pool, std::string_view key,
                                    const engine::GameObject& prefab, engine::Transform* parent);
     // Hands out the oldest idle object; null, with the error, when it was destroyed while it

@@ -445,12 +445,15 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     std::vector<engine::Handle<GameObject>>& stock = prepared_.byPlant[plantId];
     std::erase_if(stock, [](const engine::Handle<GameObject>& held) { return !held; });
     stock.reserve(static_cast<size_t>(wanted));
+    const size_t staged = prepared_.staging->objects().size();
     while (static_cast<int32_t>(stock.size()) < wanted) {
         GameObject* copy =
             GameObject::Instantiate(*record->prefab, prepared_.stagingRoot->transform());
         copy->SetActive(false);
         stock.emplace_back(copy);
     }
+    engine::SceneManager::GetActiveScene().ReserveArrivals(prepared_.staging->objects().size() -
+                                                           staged);
     ReserveProducedSun(*record->prefab, wanted, seconds);
     // The copies' renderers join the enabled ones when they are planted.
     engine::Renderer::ReserveLiveRoom();

@@ -142,7 +142,7 @@ void ZombieManager::ReserveLevelPools(const LevelConfigSO& level) {
         if (prefab == nullptr) {
             continue;  // spawning reports a kind it cannot find
         }
-        pools->Reserve(prefab, count);
+        pools->Reserve(prefab, count, &BaseZombie::MakeRoomForPlay);
         const auto* zombie = prefab->GetComponent<BaseZombie>();
         if (zombie != nullptr && zombie->armorType != BaseZombie::ArmorType::None &&
             zombie->damagedArmorPrefab != nullptr) {

@@ -61,6 +61,30 @@ void BaseZombie::Awake() {
     }
     currentArmorHitPoints = armorHitPoints;
     authored_ = AuthoredValues{hitPoints, attackDamage, detectDistance, rayDirection};
+    ReserveForPlay();  // a no-op for a clone whose room was made while it slept
+}
+
+void BaseZombie::MakeRoomForPlay(GameObject& clone) {
+    if (auto* zombie = clone.GetComponent<BaseZombie>()) {
+        zombie->ReserveForPlay();
+    }
+}
+
+void BaseZombie::ReserveForPlay() {
+    rendererScratch.clear();
+    gameObject()->GetComponentsInChildren(rendererScratch);
+    size_t renderers = rendererScratch.size();
+    if (armorType != ArmorType::None && damagedArmorPrefab != nullptr) {
+        // A slow effect lists the worn piece's renderers too.
+        rendererScratch.clear();
+        damagedArmorPrefab->GetComponentsInChildren(rendererScratch, true);
+        renderers += rendererScratch.size();
+        // A mount Awake makes later is sized by the Awake.
+        if (engine::Transform* mount = armorMount.Get()) {
+            mount->ReserveChildren(static_cast<size_t>(mount->childCount()) + 1);
+        }
+    }
+    spriteRenderers_.reserve(renderers);
 }
 
 void BaseZombie::Start() {

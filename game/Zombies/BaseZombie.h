@@ -111,6 +111,9 @@ public:
     void OnAnimationEvent(const std::string& name) override;
 
     static void Reflect();
+    // On a clone staged asleep: the lists its first wake and its first armour grow are sized
+    // now, ahead of play.
+    static void MakeRoomForPlay(engine::GameObject& clone);
 
 protected:
     void Awake() override;
@@ -155,6 +158,7 @@ private:
     };
 
     void RefreshSpriteRenderers();
+    void ReserveForPlay();
     void SetRenderersWhite();
     // Puts every sprite's own material back, so a pooled zombie never comes back glowing.
     void RemoveGlow();

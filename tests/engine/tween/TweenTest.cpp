@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -176,6 +177,42 @@ TEST_F(TweenTest, CompletionMayStartTheNextTweenAndKillOthers) {
     EXPECT_TRUE(secondDone);
     EXPECT_EQ(target->position().x, 2.0f);
     EXPECT_FALSE(Tweens::IsTweening(other));
+}
+
+// Ended tweens leave their records for the next ones: nothing of the old tween (its time, its
+// easing, its clock, its callback) carries over, its captures go when it ends, and the tweens
+// still running keep their order.
+TEST_F(TweenTest, ATweenMadeAfterOthersEndedStartsAfreshAndKeepsTheOrder) {
+    Transform* first = MakeTarget();
+    Transform* killed = MakeTarget();
+    Transform* later = MakeTarget();
+    auto captured = std::make_shared<int>(0);
+    int oldCallbacks = 0;
+    Tweens::Move(killed, {8.0f, 0.0f, 0.0f}, 1.0f)
+        .SetEase(Ease::OutBack)
+        .SetUnscaled()
+        .OnComplete([captured, &oldCallbacks] { ++oldCallbacks; });
+    std::vector<int> order;
+    Tweens::Move(first, {1.0f, 0.0f, 0.0f}, 0.5f).OnComplete([&] { order.push_back(1); });
+    FrameLoop::Run(6);
+    EXPECT_EQ(Tweens::Kill(killed), 1);
+    FrameLoop::Step();
+    EXPECT_EQ(captured.use_count(), 1) << "the ended tween let go of its captures";
+
+    Tweens::LocalMove(later, {60.0f, 0.0f, 0.0f}, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+        order.push_back(2);
+    });
+    Time::SetTimeScale(0.0f);
+    FrameLoop::Run(3);
+    EXPECT_EQ(later->position().x, 0.0f) << "not unscaled like the tween before it";
+    Time::SetTimeScale(1.0f);
+    FrameLoop::Step();
+    EXPECT_NEAR(later->position().x, 2.0f, 1e-4f) << "from its own start, with its own ease";
+    FrameLoop::Run(40);
+    EXPECT_EQ(later->position().x, 60.0f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(oldCallbacks, 0);
+    EXPECT_EQ(Tweens::activeCount(), 0);
 }
 
 TEST_F(TweenTest, AppendRefusesTweensThatCannotJoinASequence) {

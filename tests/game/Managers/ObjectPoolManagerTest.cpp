@@ -245,6 +245,47 @@ TEST_F(ObjectPoolManagerTest, ReservingForAMissingPoolMakesTheDefaultPoolFirst) 
     EXPECT_EQ(pools_->AsleepCount("Bullet"), 5) << "one growth step of the default five";
 }
 
+// The hook sizes clones ahead of play: it sees each clone the call stages once, before it
+// wakes, and the very objects that growth later hands out.
+std::vector<GameObject*> staged;
+int awakesWhenStaged = 0;
+void RecordStaged(GameObject& clone) {
+    staged.push_back(&clone);
+    awakesWhenStaged = Probe::awakes;
+}
+
+TEST_F(ObjectPoolManagerTest, TheStagedHookSeesEachNewSleeperOnceBeforeItWakes) {
+    staged.clear();
+    pools_->CreatePool(prefab_, 1, 0, 2, true);
+    const int awakes = Probe::awakes;
+    pools_->Reserve(prefab_, 5, &RecordStaged);
+    ASSERT_EQ(staged.size(), 4U);
+    EXPECT_EQ(awakesWhenStaged, awakes) << "the hook runs while the clone sleeps";
+
+    pools_->Reserve(prefab_, 5, &RecordStaged);
+    EXPECT_EQ(staged.size(), 4U) << "a reserve that stages nothing calls nothing";
+
+    ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    GameObject* grown = pools_->GetObjectFromPool(prefab_);
+    EXPECT_EQ(grown, staged.front()) << "the oldest sleeper, which the hook sized, wakes first";
+}
+
+// Sleepers that wake move into the pool's scene, which made room for them all when they were
+// reserved, on top of the room it already had.
+TEST_F(ObjectPoolManagerTest, WakingEveryReservedSleeperLeavesTheScenesListInPlace) {
+    GameObject::Create("Muzzle", prefab_->transform());
+    pools_->CreatePool(prefab_, 1, 0, 1, true);
+    pools_->Reserve(prefab_, 4);
+    pools_->Reserve(prefab_, 7);
+    const engine::Scene* scene = PoolParent("Bullet")->scene();
+    const auto* room = scene->objects().data();
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(pools_->GetObjectFromPool(prefab_), nullptr);
+    }
+    EXPECT_EQ(pools_->AsleepCount("Bullet"), 0);
+    EXPECT_EQ(scene->objects().data(), room);
+}
+
 // Growth wakes sleepers where it would have cloned: the same objects come out in the same
 // order, none is cloned in play, and they wake at the moment a clone would have.
 TEST_F(ObjectPoolManagerTest, GrowthWakesTheOldestSleepersInsteadOfCloning) {

@@ -46,6 +46,31 @@ TEST_F(BaseZombieTest, ArmouredZombiesWearAPieceOnTheirArmourMount) {
     EXPECT_EQ(z->currentArmorHitPoints, 100);
 }
 
+// The armour mount has room for its piece before the zombie first wears one, whether the
+// zombie woke as its pool was made or slept reserved until play needed it.
+TEST_F(BaseZombieTest, TheArmourMountHasRoomBeforeThePieceIsFirstWorn) {
+    WearCones();
+    GameObject* mountObject = GameObject::Create("ArmorMount", zombieTemplate->transform());
+    zombie->armorMount = mountObject->transform();
+    pools->CreatePool(zombieTemplate, 1, 0, 1, true);
+    pools->Reserve(zombieTemplate, 2, &BaseZombie::MakeRoomForPlay);
+    for (const char* wake : {"made with the pool", "woken from the reserve"}) {
+        GameObject* object = pools->GetObjectFromPool(zombieTemplate);
+        ASSERT_NE(object, nullptr) << wake;
+        auto* z = object->GetComponent<BaseZombie>();
+        engine::Transform* mount = z->armorMount.Get();
+        ASSERT_NE(mount, nullptr) << wake;
+        ASSERT_EQ(mount->parent(), object->transform()) << wake << ": the clone's own mount";
+        ASSERT_GT(mount->children().capacity(), mount->children().size()) << wake;
+        const auto* room = mount->children().data();
+
+        z->ResetZombie();
+        ASSERT_NE(z->CurrentArmorObject(), nullptr) << wake;
+        EXPECT_EQ(z->CurrentArmorObject()->transform()->parent(), mount) << wake;
+        EXPECT_EQ(mount->children().data(), room) << wake << ": the list did not move";
+    }
+}
+
 TEST_F(BaseZombieTest, StopsAtAPlantBitesItToDeathAndWalksOn) {
     BasePlant* plant = PlantAt({3.0f, 2.0f}, 30);
     engine::Handle<GameObject> plantObject = plant->gameObject();
