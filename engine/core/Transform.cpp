@@ -84,7 +84,12 @@ void Transform::ForgetPlain() const {
     }
 }
 
+// A tree being deleted is left alone: its children may already be gone.
 void Transform::ForgetPlainBelow() const {
+    const GameObject* owner = gameObject();
+    if (owner != nullptr && owner->finalized_) {
+        return;
+    }
     for (const Transform* child : children_) {
         child->ForgetPlain();
     }
