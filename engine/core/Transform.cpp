@@ -68,12 +68,10 @@ bool Transform::ParentsLeaveAsIs() const {
 }
 
 // The parent's answer is asked first, so an answer is never kept above a forgotten one.
-bool Transform::ParentsPlain() const {
-    if (!plainKnown_) {
-        parentsPlain_ = parent_ == nullptr || (parent_->ParentsPlain() &&
-                                               parent_->poser_ == nullptr && parent_->LeavesAsIs());
-        plainKnown_ = true;
-    }
+bool Transform::LearnParentsPlain() const {
+    parentsPlain_ = parent_ == nullptr || (parent_->ParentsPlain() && parent_->poser_ == nullptr &&
+                                           parent_->LeavesAsIs());
+    plainKnown_ = true;
     return parentsPlain_;
 }
 

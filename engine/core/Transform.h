@@ -130,7 +130,7 @@ public:
     // animator poses any of them: its world values are then its local ones plus zero. Kept
     // until a parent changes in one of those ways or the hierarchy above changes, so the
     // walkers under their folders ask it each frame without walking up.
-    bool ParentsPlain() const;
+    bool ParentsPlain() const { return plainKnown_ ? parentsPlain_ : LearnParentsPlain(); }
 
     std::unique_ptr<Component> Clone() const override;
 
@@ -161,6 +161,7 @@ private:
     // this one changes between leaving as is and not, or gains or loses an animator, and for
     // this one too when its parent changes. An answer is only kept while its parent's is, so
     // forgetting stops at the first transform that has none.
+    bool LearnParentsPlain() const;
     void ForgetPlain() const;
     void ForgetPlainBelow() const;
     void NoteAsIsChange(bool leftAsIs) const;
