@@ -121,6 +121,7 @@ int Animator::ParameterIndex(std::string_view name, ParamType type) const {
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = ParameterIndex(name, ParamType::Bool); i >= 0) {
         values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+        transitionsFailed_ = false;
     }
 }
 
@@ -132,6 +133,7 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = ParameterIndex(name, ParamType::Float); i >= 0) {
         values_[static_cast<size_t>(i)] = value;
+        transitionsFailed_ = false;
     }
 }
 
@@ -143,12 +145,14 @@ float Animator::GetFloat(std::string_view name) const {
 void Animator::SetTrigger(std::string_view name) {
     if (int i = ParameterIndex(name, ParamType::Trigger); i >= 0) {
         values_[static_cast<size_t>(i)] = 1.0f;
+        transitionsFailed_ = false;
     }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = ParameterIndex(name, ParamType::Trigger); i >= 0) {
         values_[static_cast<size_t>(i)] = 0.0f;
+        transitionsFailed_ = false;
     }
 }
 
@@ -169,6 +173,7 @@ void Animator::Rebind() {
     Unbind();
     values_.clear();
     state_ = -1;
+    transitionsFailed_ = false;
     if (!controller_ || controller_->states.empty()) {
         return;
     }
@@ -222,19 +227,28 @@ void Animator::Step(float deltaTime) {
     Advance(scaled * std::max(CurrentState()->speed, 0.0f));
 }
 
+// Conditions alone hang on the parameters and the state: once they have all failed, they fail
+// again until one of those changes. Transitions waiting for an exit time are looked at anew.
 bool Animator::TryTransition() {
+    if (transitionsFailed_) {
+        return false;
+    }
+    bool timed = false;
     for (const AnimatorStateTransition& t : controller_->anyStateTransitions) {
+        timed = timed || t.hasExitTime;
         if ((t.canTransitionToSelf || t.destination != state_) && Ready(t)) {
             Take(t);
             return true;
         }
     }
     for (const AnimatorStateTransition& t : CurrentState()->transitions) {
+        timed = timed || t.hasExitTime;
         if (Ready(t)) {
             Take(t);
             return true;
         }
     }
+    transitionsFailed_ = !timed;
     return false;
 }
 
@@ -281,6 +295,7 @@ void Animator::EnterState(int state, double clipTime) {
     SettlePose();
     Unbind();
     state_ = state;
+    transitionsFailed_ = false;
     stateTime_ = clipTime;
     lastNormalized_ = clipTime / Length();
     ++entries_;

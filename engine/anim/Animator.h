@@ -122,6 +122,7 @@ private:
     std::vector<Binding> spriteBindings_;
     std::vector<Transform*> claimed_;  // the targets, while their pose is written late
     bool deferPose_ = false;
+    bool transitionsFailed_ = false;  // and nothing they test has changed since
     bool warnedMissingPath_ = false;
     int systemIndex_ = -1;
 };

@@ -29,9 +29,7 @@ GameObject::~GameObject() {
     // Sweeps delete whole trees at once; only a lone deletion needs to unhook itself.
     if (!finalized_) {
         transform_.Detach();
-        for (Transform* child : transform_.children_) {
-            child->parent_ = nullptr;
-        }
+        transform_.OrphanChildren();
     }
 }
 

@@ -56,12 +56,47 @@ bool Transform::LeavesAsIs() const {
 }
 
 bool Transform::ParentsLeaveAsIs() const {
+    if (ParentsPlain()) {
+        return true;
+    }
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         if (!t->LeavesAsIs()) {
             return false;
         }
     }
     return true;
+}
+
+// The parent's answer is asked first, so an answer is never kept above a forgotten one.
+bool Transform::LearnParentsPlain() const {
+    parentsPlain_ = parent_ == nullptr || (parent_->ParentsPlain() && parent_->poser_ == nullptr &&
+                                           parent_->LeavesAsIs());
+    plainKnown_ = true;
+    return parentsPlain_;
+}
+
+void Transform::ForgetPlain() const {
+    if (plainKnown_) {
+        plainKnown_ = false;
+        ForgetPlainBelow();
+    }
+}
+
+// A tree being deleted is left alone: its children may already be gone.
+void Transform::ForgetPlainBelow() const {
+    const GameObject* owner = gameObject();
+    if (owner != nullptr && owner->finalized_) {
+        return;
+    }
+    for (const Transform* child : children_) {
+        child->ForgetPlain();
+    }
+}
+
+void Transform::NoteAsIsChange(bool leftAsIs) const {
+    if (leftAsIs != LeavesAsIs()) {
+        ForgetPlainBelow();
+    }
 }
 
 // Hierarchy links are not copied: the copy starts unparented, and unposed.
@@ -81,19 +116,27 @@ bool Transform::Poser::Claim(Transform& transform) {
     if (transform.isUi_ || (transform.poser_ != nullptr && transform.poser_ != this)) {
         return false;
     }
-    transform.poser_ = this;
+    if (transform.poser_ == nullptr) {
+        transform.poser_ = this;
+        transform.ForgetPlainBelow();
+    }
     return true;
 }
 
 void Transform::Poser::Unclaim(Transform& transform) {
     if (transform.poser_ == this) {
         transform.poser_ = nullptr;
+        transform.ForgetPlainBelow();
     }
 }
 
 // World values hang on every local value above: a late pose anywhere up there is written first.
 void Transform::SettleUpwards() const {
-    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    SettleOwnPose();
+    if (parent_ == nullptr || ParentsPlain()) {
+        return;  // no animator above
+    }
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         t->SettleOwnPose();
     }
 }
@@ -219,6 +262,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Detach();
     ++changeCount_;
     parent_ = parent;
+    ForgetPlain();
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
         if (isUi_) {
@@ -279,6 +323,14 @@ void Transform::Detach() {
     if (parent_ != nullptr) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
+        ForgetPlain();
+    }
+}
+
+void Transform::OrphanChildren() {
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        child->ForgetPlain();
     }
 }
 

@@ -59,8 +59,12 @@ public:
     void SetLocalPosition(const Vector3& p) {
         SettleOwnPose();
         NoteUiChange(!(p == localPosition_));
+        const bool leftAsIs = !children_.empty() && LeavesAsIs();
         localPosition_ = p;
         ++changeCount_;
+        if (!children_.empty()) {
+            NoteAsIsChange(leftAsIs);
+        }
     }
     float localRotation() const {
         SettleOwnPose();
@@ -69,8 +73,12 @@ public:
     void SetLocalRotation(float degrees) {
         SettleOwnPose();
         NoteUiChange(degrees != localRotation_);
+        const bool leftAsIs = !children_.empty() && LeavesAsIs();
         localRotation_ = degrees;
         ++changeCount_;
+        if (!children_.empty()) {
+            NoteAsIsChange(leftAsIs);
+        }
     }
     Vector3 localScale() const {
         SettleOwnPose();
@@ -79,8 +87,12 @@ public:
     void SetLocalScale(const Vector3& s) {
         SettleOwnPose();
         NoteUiChange(!(s == localScale_));
+        const bool leftAsIs = !children_.empty() && LeavesAsIs();
         localScale_ = s;
         ++changeCount_;
+        if (!children_.empty()) {
+            NoteAsIsChange(leftAsIs);
+        }
     }
 
     Vector3 position() const;
@@ -114,6 +126,11 @@ public:
     // A descendant by path of names, "Head/Eye"; null when there is none.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
+    // True when every parent sits at the origin, unturned, of scale 1 (to the bit) and no
+    // animator poses any of them: its world values are then its local ones plus zero. Kept
+    // until a parent changes in one of those ways or the hierarchy above changes, so the
+    // walkers under their folders ask it each frame without walking up.
+    bool ParentsPlain() const { return plainKnown_ ? parentsPlain_ : LearnParentsPlain(); }
 
     std::unique_ptr<Component> Clone() const override;
 
@@ -139,6 +156,15 @@ private:
     friend class GameObject;
     friend class SceneManager;
     void Detach();
+    void OrphanChildren();  // their parent is going away
+    // The remembered answers of ParentsPlain: forgotten for the transforms below this one when
+    // this one changes between leaving as is and not, or gains or loses an animator, and for
+    // this one too when its parent changes. An answer is only kept while its parent's is, so
+    // forgetting stops at the first transform that has none.
+    bool LearnParentsPlain() const;
+    void ForgetPlain() const;
+    void ForgetPlainBelow() const;
+    void NoteAsIsChange(bool leftAsIs) const;
     // A late pose of this transform, written now: before it is read or written, or before it
     // is marked destroyed and its poser can no longer reach it.
     void SettleOwnPose() const {
@@ -167,6 +193,8 @@ private:
     std::vector<Transform*> children_;
     bool isUi_ = false;
     mutable uint64_t uiStamp_ = 0;  // on a root, for its hierarchy
+    mutable bool plainKnown_ = false;
+    mutable bool parentsPlain_ = false;
 };
 
 }  // namespace engine

@@ -57,7 +57,10 @@ ColliderPose Collider2D::ReadPose() const {
     }
     const Vector2 local(t->localPosition());
     bool asIs = IsFinite(local);
-    for (const Transform* up = t->parent(); asIs && up != nullptr; up = up->parent()) {
+    // The transform's remembered answer is the stricter one (it looks at depth too) and
+    // holds no late pose above: when it says yes, the walk would too.
+    const bool known = asIs && t->ParentsPlain();
+    for (const Transform* up = t->parent(); asIs && !known && up != nullptr; up = up->parent()) {
         asIs = LeavesAsIs(*up);
     }
     if (asIs) {

@@ -253,6 +253,32 @@ TEST_F(AnimatorPoseTest, ColliderOnAPosedLimbMovesInTheBroadPhase) {
     EXPECT_NE(engine::Physics2D::OverlapPoint({5.0f, 0.0f}), nullptr);
 }
 
+// Under folders at the origin a transform reads its world values without looking up, and
+// remembers that it may: an animator taking one of those parents over must end that, or the
+// pose it has yet to write would be missed.
+TEST_F(AnimatorPoseTest, APosedParentAtTheOriginIsLookedThrough) {
+    Transform* folder = GameObject::Create("zombie")->transform();
+    Transform* body = GameObject::Create("Body", folder)->transform();
+    GameObject* hand = GameObject::Create("Hand", body);
+    hand->transform()->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    hand->AddComponent<engine::BoxCollider2D>()->SetSize({0.2f, 0.2f});
+    ASSERT_EQ(hand->transform()->position().x, 1.0f);
+    ASSERT_NE(engine::Physics2D::OverlapPoint({1.0f, 0.0f}), nullptr);
+    auto* animator = folder->gameObject()->AddComponent<Animator>();
+    animator->SetController(ControllerFromJson(R"({"states": [{"name": "Lean", "clip": {
+      "length": 1, "curves": [
+        {"path": "Body", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]}]}}]})"));
+    animator->Step(0.5f);
+    EXPECT_EQ(hand->transform()->position().x, 2.0f);
+    EXPECT_EQ(hand->transform()->rotation(), 0.0f);
+    EXPECT_EQ(engine::Physics2D::OverlapPoint({1.0f, 0.0f}), nullptr);
+    EXPECT_NE(engine::Physics2D::OverlapPoint({2.0f, 0.0f}), nullptr);
+    animator->Step(0.25f);
+    hand->transform()->Translate({0.5f, 0.0f, 0.0f});
+    EXPECT_EQ(hand->transform()->localPosition().x, 1.5f);
+    EXPECT_EQ(hand->transform()->position().x, 3.0f);
+}
+
 // The UI's change stamps must see the writes as the step makes them.
 TEST_F(AnimatorPoseTest, PoseOnTheUiIsWrittenAtTheStep) {
     for (const bool joinsLate : {false, true}) {

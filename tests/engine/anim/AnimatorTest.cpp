@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +138,58 @@ TEST_F(AnimatorTest, AnyStateTransitionDoesNotRestartItsOwnDestination) {
     RunSeconds(0.5f);
     EXPECT_GT(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.4f);
 }
+
+// Frames whose transitions all failed do not hide a change made after them.
+struct LateChange {
+    const char* name;
+    std::function<void(Animator&)> change;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const LateChange& c) {
+    return out << c.name;
+}
+
+class AnimatorLateChangeTest : public AnimatorTest,
+                               public ::testing::WithParamInterface<LateChange> {};
+
+TEST_P(AnimatorLateChangeTest, IsSeenAtTheNextStep) {
+    Animator* animator = Make(kZombie);
+    RunSeconds(0.5f);
+    ASSERT_TRUE(animator->IsInState("Walk"));
+    GetParam().change(*animator);
+    FrameLoop::Step();
+    EXPECT_TRUE(animator->IsInState(GetParam().expected))
+        << "in " << animator->GetCurrentAnimatorStateInfo().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AnimatorLateChangeTest,
+    ::testing::Values(
+        LateChange{"Bool", [](Animator& a) { a.SetBool("IsAttacking", true); }, "Eat"},
+        LateChange{"Float", [](Animator& a) { a.SetFloat("Hurry", 1.5f); }, "Run"},
+        LateChange{"Trigger", [](Animator& a) { a.SetTrigger("Die"); }, "Die"},
+        LateChange{"TriggerSetAndReset",
+                   [](Animator& a) {
+                       a.SetTrigger("Die");
+                       a.ResetTrigger("Die");
+                   },
+                   "Walk"},
+        LateChange{"StatePlayedByHand", [](Animator& a) { ASSERT_TRUE(a.Play("Eat")); }, "Walk"},
+        LateChange{"BackFromEatingAfterFrames",
+                   [](Animator& a) {
+                       a.SetBool("IsAttacking", true);
+                       FrameLoop::Run(30);
+                       a.SetBool("IsAttacking", false);
+                   },
+                   "Walk"},
+        LateChange{"SameControllerAgain",
+                   [](Animator& a) {
+                       a.SetController(a.runtimeAnimatorController());
+                       a.SetBool("IsAttacking", true);
+                   },
+                   "Eat"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An attack that plays out once, then walks again through its exit time.
 constexpr const char* kAttackOnce = R"({

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -88,5 +91,143 @@ TEST_F(TransformTest, AFolderOffTheOriginStillMovesItsChildren) {
     EXPECT_NEAR(leaf->localPosition().x, -3.0f, 1e-5f);
     EXPECT_NEAR(leaf->localPosition().y, 0.0f, 1e-5f);
 }
+
+// A walker asks whether its parents leave it as is every frame, and remembers the answer. After
+// any change above it, it and what hangs below it must see what a hierarchy built afresh with
+// the same values sees, to the bit, whether the answer was asked before the change or not.
+struct Lawn {
+    Transform* top = nullptr;     // folder
+    Transform* middle = nullptr;  // folder
+    Transform* walker = nullptr;
+    Transform* hand = nullptr;  // below the walker, which is off the origin
+    Transform* elsewhere = nullptr;
+};
+
+Lawn MakeLawn() {
+    Lawn lawn;
+    lawn.top = GameObject::Create("top")->transform();
+    lawn.middle = GameObject::Create("middle", lawn.top)->transform();
+    lawn.walker = GameObject::Create("walker", lawn.middle)->transform();
+    lawn.walker->SetLocalPosition({-0.0f, 2.5f, 0.0f});
+    lawn.walker->SetLocalRotation(-0.0f);
+    lawn.walker->gameObject()->AddComponent<engine::BoxCollider2D>()->SetSize({1.0f, 2.0f});
+    lawn.hand = GameObject::Create("hand", lawn.walker)->transform();
+    lawn.hand->SetLocalPosition({0.5f, -0.0f, 0.0f});
+    lawn.elsewhere = GameObject::Create("elsewhere")->transform();
+    lawn.elsewhere->SetLocalPosition({4.0f, -1.0f, 0.0f});
+    lawn.elsewhere->SetLocalRotation(30.0f);
+    return lawn;
+}
+
+// The same local values up the same chain, on transforms that never answered anything.
+Transform* Afresh(const Transform* t) {
+    Transform* parent = t->parent() != nullptr ? Afresh(t->parent()) : nullptr;
+    Transform* copy = GameObject::Create("copy", parent)->transform();
+    copy->SetLocalScale(t->localScale());
+    copy->SetLocalRotation(t->localRotation());
+    copy->SetLocalPosition(t->localPosition());
+    return copy;
+}
+
+std::vector<uint32_t> Seen(Transform* t) {
+    std::vector<uint32_t> out;
+    auto add = [&](const Vector3& v) { out.insert(out.end(), {Bits(v.x), Bits(v.y), Bits(v.z)}); };
+    add(t->position());
+    out.push_back(Bits(t->rotation()));
+    add(t->lossyScale());
+    add(t->TransformDirection({1.0f, -0.0f, 0.0f}));
+    return out;
+}
+
+std::vector<uint32_t> SeenAfterStep(Transform* t) {
+    std::vector<uint32_t> out = Seen(t);
+    t->Translate({0.25f, -0.0f, 0.0f});
+    const Vector3 moved = t->localPosition();
+    out.insert(out.end(), {Bits(moved.x), Bits(moved.y), Bits(moved.z)});
+    if (auto* box = t->gameObject()->GetComponent<engine::BoxCollider2D>()) {
+        const engine::ColliderShape shape = box->WorldShape();
+        for (float v : {shape.center.x, shape.center.y, shape.halfExtents.x, shape.halfExtents.y,
+                        shape.axis.x, shape.axis.y}) {
+            out.push_back(Bits(v));
+        }
+    }
+    return out;
+}
+
+struct HierarchyChange {
+    const char* name;
+    std::function<void(Lawn&)> change;
+};
+
+std::ostream& operator<<(std::ostream& out, const HierarchyChange& c) {
+    return out << c.name;
+}
+
+class TransformHierarchyChangeTest : public lawnkeep::testing::WorldTest,
+                                     public ::testing::WithParamInterface<HierarchyChange> {};
+
+TEST_P(TransformHierarchyChangeTest, SeesWhatAFreshHierarchySees) {
+    for (const bool askedBefore : {true, false}) {
+        SCOPED_TRACE(askedBefore ? "asked before the change" : "first asked after it");
+        Lawn lawn = MakeLawn();
+        if (askedBefore) {
+            Seen(lawn.walker);
+            Seen(lawn.hand);
+        }
+        GetParam().change(lawn);
+        for (Transform* t : {lawn.walker, lawn.hand}) {
+            SCOPED_TRACE(t->name());
+            Transform* fresh = Afresh(t);
+            if (t == lawn.walker) {
+                fresh->gameObject()->AddComponent<engine::BoxCollider2D>()->SetSize({1.0f, 2.0f});
+            }
+            EXPECT_EQ(SeenAfterStep(t), SeenAfterStep(fresh));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TransformHierarchyChangeTest,
+    ::testing::Values(
+        HierarchyChange{"Nothing", [](Lawn&) {}},
+        HierarchyChange{"FolderMoved",
+                        [](Lawn& l) {
+                            l.middle->SetLocalPosition({1.0f, 0.0f, 0.0f});
+                        }},
+        HierarchyChange{"FolderToMinusZero",
+                        [](Lawn& l) {
+                            l.middle->SetLocalPosition({-0.0f, 0.0f, 0.0f});
+                        }},
+        HierarchyChange{"TopFolderTurned", [](Lawn& l) { l.top->SetLocalRotation(90.0f); }},
+        HierarchyChange{"FolderScaledInDepthOnly",
+                        [](Lawn& l) {
+                            l.middle->SetLocalScale({1.0f, 1.0f, 2.0f});
+                        }},
+        HierarchyChange{"FolderMovedAndBack",
+                        [](Lawn& l) {
+                            l.top->SetLocalPosition({1.0f, 0.0f, 0.0f});
+                            Seen(l.walker);
+                            l.top->SetLocalPosition({0.0f, 0.0f, 0.0f});
+                        }},
+        HierarchyChange{"WalkerMovedUnderTurnedFolder",
+                        [](Lawn& l) {
+                            l.walker->SetParent(l.elsewhere, false);
+                            Seen(l.hand);
+                            l.walker->SetParent(l.middle, false);
+                        }},
+        HierarchyChange{"WalkerUnderTurnedFolderKeepingItsPlace",
+                        [](Lawn& l) { l.walker->SetParent(l.elsewhere); }},
+        HierarchyChange{"FolderUnderTurnedFolder",
+                        [](Lawn& l) { l.middle->SetParent(l.elsewhere, false); }},
+        HierarchyChange{"WalkerToTheRoot", [](Lawn& l) { l.walker->SetParent(nullptr, false); }},
+        HierarchyChange{"TopFolderUnderTurnedFolder",
+                        [](Lawn& l) { l.top->SetParent(l.elsewhere, false); }},
+        HierarchyChange{"TopFolderUnderTurnedFolderAndBackOut",
+                        [](Lawn& l) {
+                            l.top->SetParent(l.elsewhere, false);
+                            Seen(l.hand);
+                            l.top->SetParent(nullptr, false);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
