@@ -32,10 +32,15 @@ public:
             posePending_ = true;
             ++changeCount_;
         }
+        // Not counted again: the change was counted when it was deferred, and a cache that
+        // looked since read through the accessors, which wrote every pose it depends on.
+        // Counting it again would have such a cache read everything anew for nothing.
         void SettlePose() {
             if (posePending_) {
                 posePending_ = false;
+                const uint64_t counted = changeCount_;
                 WritePose();
+                changeCount_ = counted;
             }
         }
 

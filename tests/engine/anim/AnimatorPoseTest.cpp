@@ -253,6 +253,23 @@ TEST_F(AnimatorPoseTest, ColliderOnAPosedLimbMovesInTheBroadPhase) {
     EXPECT_NE(engine::Physics2D::OverlapPoint({5.0f, 0.0f}), nullptr);
 }
 
+// The change is counted once, when the pose is deferred: a physics query made after a look
+// at a limb must not read every collider anew, and still finds the limb's collider moved.
+TEST_F(AnimatorPoseTest, WritingALatePoseCountsNoSecondChange) {
+    Rig rig = MakeRig(false);
+    rig.hand->gameObject()->AddComponent<engine::BoxCollider2D>()->SetSize({0.1f, 0.1f});
+    rig.animator->Step(0.1f);
+    const uint64_t deferred = Transform::ChangeCount();
+    const Vector3 hand = rig.hand->position();
+    EXPECT_EQ(Transform::ChangeCount(), deferred);
+    EXPECT_NE(engine::Physics2D::OverlapPoint({hand.x, hand.y}), nullptr);
+    rig.animator->Step(0.25f);
+    EXPECT_GT(Transform::ChangeCount(), deferred);
+    const Vector3 moved = rig.hand->position();
+    ASSERT_FALSE(moved == hand);
+    EXPECT_NE(engine::Physics2D::OverlapPoint({moved.x, moved.y}), nullptr);
+}
+
 // Under folders at the origin a transform reads its world values without looking up, and
 // remembers that it may: an animator taking one of those parents over must end that, or the
 // pose it has yet to write would be missed.
