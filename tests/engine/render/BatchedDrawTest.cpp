@@ -21,6 +21,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/PngPicture.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -164,29 +165,6 @@ int DrawBothWays(const fs::path& dir) {
     return 0;
 }
 
-class Picture {
-public:
-    explicit Picture(const fs::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // Channel x from the left, y from the top.
-    int At(int x, int y, int channel) const {
-        return static_cast<const uint8_t*>(surface_->pixels)[y * surface_->pitch + x * 4 + channel];
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
-
 class BatchedDrawTest : public lawnkeep::testing::WorldTest {
 protected:
     void SetUp() override {
@@ -221,8 +199,8 @@ TEST_F(BatchedDrawTest, BatchesShowWhatQuadByQuadShowsFromFewerDrawCalls) {
     EXPECT_EQ(16, unbatchedDraws);
     EXPECT_GT(unbatchedBinds, batchedBinds);
 
-    Picture batched(dir_ / "batched.png");
-    Picture unbatched(dir_ / "unbatched.png");
+    lawnkeep::testing::PngPicture batched(dir_ / "batched.png");
+    lawnkeep::testing::PngPicture unbatched(dir_ / "unbatched.png");
     ASSERT_TRUE(batched.loaded() && unbatched.loaded());
     ASSERT_EQ(unbatched.width(), batched.width());
     ASSERT_EQ(unbatched.height(), batched.height());
@@ -290,7 +268,7 @@ TEST_F(BatchedDrawTest, AWindowResizedMuchPacksItsPicturesAgainAtTheirNewSize) {
     stats >> draws >> binds >> packedOnResizing >> packedAfter;
     EXPECT_EQ(2, packedOnResizing);  // the picture and its silhouette
     EXPECT_EQ(0, packedAfter);
-    Picture resized(dir_ / "resized.png");
+    lawnkeep::testing::PngPicture resized(dir_ / "resized.png");
     ASSERT_TRUE(resized.loaded());
     ASSERT_EQ(160, resized.width());
     // At half the size about the centre, the faded sprite, its halves blended over the blue

@@ -16,6 +16,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/PngPicture.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -30,27 +31,13 @@ struct Rgb {
     bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
 };
 
-// A PNG read back into memory.
-class Picture {
+// A PNG read back into memory, as colours.
+class Picture : public lawnkeep::testing::PngPicture {
 public:
-    explicit Picture(const fs::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // x from the left, y from the top, as the file stores it.
+    using PngPicture::PngPicture;
     Rgb At(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
+        return {PngPicture::At(x, y, 0), PngPicture::At(x, y, 1), PngPicture::At(x, y, 2)};
     }
-
-private:
-    SDL_Surface* surface_ = nullptr;
 };
 
 void ExpectColour(Rgb expected, Rgb actual, int tolerance = 2) {
