@@ -423,10 +423,8 @@ void Animator::ApplyRootMotion(const AnimationClip& clip, double from, double to
     if (moving <= 0.0) {
         return;
     }
-    Transform* self = transform();
-    const Vector3 local{static_cast<float>(clip.rootVelocity.x * moving),
-                        static_cast<float>(clip.rootVelocity.y * moving), 0.0f};
-    self->Translate(self->TransformDirection(local));
+    transform()->TranslateInOwnFrame({static_cast<float>(clip.rootVelocity.x * moving),
+                                      static_cast<float>(clip.rootVelocity.y * moving), 0.0f});
 }
 
 // Sprites change now: what they show is no transform's value.

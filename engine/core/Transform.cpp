@@ -131,11 +131,7 @@ void Transform::Poser::Unclaim(Transform& transform) {
 }
 
 // World values hang on every local value above: a late pose anywhere up there is written first.
-void Transform::SettleUpwards() const {
-    SettleOwnPose();
-    if (parent_ == nullptr || ParentsPlain()) {
-        return;  // no animator above
-    }
+void Transform::SettleAbove() const {
     for (const Transform* t = parent_; t != nullptr; t = t->parent_) {
         t->SettleOwnPose();
     }
@@ -199,6 +195,25 @@ void Transform::SetPosition(const Vector3& world) {
 void Transform::Translate(const Vector3& delta) {
     SettleUpwards();
     if (parent_ != nullptr && IsFiniteInPlane(localPosition_) && ParentsLeaveAsIs()) {
+        const Vector3 moved = PlusZero(localPosition_) + delta;
+        if (IsFiniteInPlane(moved)) {
+            SetLocalPosition(moved);
+            return;
+        }
+    }
+    SetPosition(position() + delta);
+}
+
+// Translate's shortcut and TransformDirection's rotation share the one answer about the parents.
+void Transform::TranslateInOwnFrame(const Vector3& local) {
+    SettleUpwards();
+    const bool plainAbove = parent_ != nullptr && ParentsLeaveAsIs();
+    const float degrees = parent_ == nullptr ? localRotation_
+                          : plainAbove       ? localRotation_ + 0.0f
+                                             : parent_->WorldRotation() + localRotation_;
+    const Vector2 turned = Rotate(Vector2(local), degrees);
+    const Vector3 delta{turned.x, turned.y, local.z};
+    if (plainAbove && IsFiniteInPlane(localPosition_)) {
         const Vector3 moved = PlusZero(localPosition_) + delta;
         if (IsFiniteInPlane(moved)) {
             SetLocalPosition(moved);

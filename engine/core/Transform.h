@@ -108,6 +108,9 @@ public:
     Vector3 lossyScale() const;
 
     void Translate(const Vector3& delta);
+    // Translate(TransformDirection(local)), to the bit, in one look at the parents: the step of
+    // a walker's root motion every frame.
+    void TranslateInOwnFrame(const Vector3& local);
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;  // rotation only
@@ -177,7 +180,14 @@ private:
             poser_->SettlePose();
         }
     }
-    void SettleUpwards() const;  // this transform's and its parents' late poses
+    // This transform's and its parents' late poses; inline for the common case of none above.
+    void SettleUpwards() const {
+        SettleOwnPose();
+        if (parent_ != nullptr && !ParentsPlain()) {
+            SettleAbove();
+        }
+    }
+    void SettleAbove() const;
     Vector3 WorldPoint(const Vector3& local) const;
     Vector3 LocalPoint(const Vector3& world) const;
     float WorldRotation() const;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -90,6 +91,61 @@ TEST_F(TransformTest, AFolderOffTheOriginStillMovesItsChildren) {
     leaf->SetPosition({1.0f, -3.0f, 0.0f});
     EXPECT_NEAR(leaf->localPosition().x, -3.0f, 1e-5f);
     EXPECT_NEAR(leaf->localPosition().y, 0.0f, 1e-5f);
+}
+
+// Root motion moves a walker along its own axes in one call; it must land where a turn of the
+// step followed by a translate lands, to the bit, however the walker hangs and turns.
+struct Hanging {
+    const char* name;
+    int depth;
+    float zScale;
+    float parentDegrees;
+};
+
+class TranslateInOwnFrameTest : public TransformTest {};
+
+// Which NaN an addition of two keeps is the compiler's choice of operand order.
+bool SameBitsOrBothNaN(float a, float b) {
+    return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b));
+}
+
+TEST_F(TranslateInOwnFrameTest, LandsWhereTurnThenTranslateLands) {
+    const std::vector<Hanging> hangings = {{"a root", 0, 1.0f, 0.0f},
+                                           {"under plain folders", 3, 1.0f, 0.0f},
+                                           {"under folders taking the long way", 2, 2.0f, 0.0f},
+                                           {"under a turned folder", 1, 1.0f, 30.0f}};
+    const std::vector<Vector3> steps = {
+        {-0.005f, 0.0f, 0.0f}, {-0.0f, 0.5f, 0.0f}, {0.25f, -0.0f, -0.0f}, {kInf, 1.0f, 0.0f}};
+    for (const Hanging& hanging : hangings) {
+        SCOPED_TRACE(hanging.name);
+        Transform* fused = LeafUnderFolders(hanging.depth, hanging.zScale);
+        Transform* twoCalls = LeafUnderFolders(hanging.depth, hanging.zScale);
+        for (Transform* t : {fused, twoCalls}) {
+            if (t->parent() != nullptr) {
+                t->parent()->SetLocalRotation(hanging.parentDegrees);
+            }
+        }
+        for (const Vector3& p : kPoints) {
+            for (const float degrees : {0.0f, -0.0f, 90.0f, p.y}) {
+                for (const Vector3& step : steps) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "at (" << p.x << ", " << p.y << ") turned " << degrees
+                                 << " by (" << step.x << ", " << step.y << ")");
+                    for (Transform* t : {fused, twoCalls}) {
+                        t->SetLocalPosition(p);
+                        t->SetLocalRotation(degrees);
+                    }
+                    fused->TranslateInOwnFrame(step);
+                    twoCalls->Translate(twoCalls->TransformDirection(step));
+                    const Vector3 a = fused->localPosition();
+                    const Vector3 b = twoCalls->localPosition();
+                    for (const auto& [x, y] : {std::pair{a.x, b.x}, {a.y, b.y}, {a.z, b.z}}) {
+                        EXPECT_TRUE(SameBitsOrBothNaN(x, y)) << x << " against " << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A walker asks whether its parents leave it as is every frame, and remembers the answer. After
