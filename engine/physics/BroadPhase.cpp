@@ -223,16 +223,18 @@ void BroadPhase::Clear() {
 
 // The tree box moves as it is: only the layer changed. One waiting for a new box gets it in
 // the new tree.
-void BroadPhase::RefileChangedLayers() {
+bool BroadPhase::RefileChangedLayers() {
     if (seenLayerChanges_ == GameObject::LayerChangeCount()) {
-        return;
+        return false;
     }
     seenLayerChanges_ = GameObject::LayerChangeCount();
+    bool moved = false;
     for (size_t index = 0; index < proxies_.size(); ++index) {
         Proxy& proxy = proxies_[index];
         if (proxy.collider == nullptr || TreeOf(proxy.object->layer()) == proxy.tree) {
             continue;
         }
+        moved = true;
         const bool waited = proxy.waiting >= 0;
         if (waited) {
             StopAwaiting(proxy);
@@ -249,6 +251,7 @@ void BroadPhase::RefileChangedLayers() {
         proxy.node = tree.Insert(proxy.treeBox, static_cast<int>(index));
         tree.Tighten(proxy.node, proxy.bounds);
     }
+    return moved;
 }
 
 void BroadPhase::Overlap(const ColliderShape& shape, LayerMask mask, std::vector<ProxyHit>& hits) {

@@ -62,8 +62,8 @@ public:
     const Proxy& Get(int proxy) const { return proxies_[Checked(proxy)]; }
 
     // A layer can change without notice: moves the proxies whose object changed layer into
-    // that layer's tree. Queries see layers as they were at the last call.
-    void RefileChangedLayers();
+    // that layer's tree. Queries see layers as they were at the last call. True when one moved.
+    bool RefileChangedLayers();
 
     // Whether any proxy is on a layer of the mask.
     bool Holds(LayerMask mask) const { return TreesOn(mask) != 0; }

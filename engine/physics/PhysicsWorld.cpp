@@ -103,31 +103,50 @@ void PhysicsWorld::Sync(Collider2D& collider) {
     worldBoundsStale_ = true;
 }
 
-void PhysicsWorld::SyncTransforms() {
-    if (!stale_ && syncedChangeCount_ == Transform::ChangeCount()) {
+void PhysicsWorld::SyncLayers(uint64_t layers) {
+    if (stale_ || syncedChangeCount_ != Transform::ChangeCount()) {
+        syncedLayers_ = 0;
+    }
+    const uint64_t behind = layers & ~syncedLayers_;
+    if (behind == 0) {
         return;
     }
-    for (Collider2D* collider : colliders_) {
-        Sync(*collider);
+    if (behind == kAllTrees) {
+        for (Collider2D* collider : colliders_) {
+            Sync(*collider);
+        }
+    } else {
+        for (Collider2D* collider : colliders_) {
+            if ((behind >> broadPhase_.Get(collider->proxy_).tree & 1u) != 0) {
+                Sync(*collider);
+            }
+        }
     }
     stale_ = false;
     syncedChangeCount_ = Transform::ChangeCount();
+    syncedLayers_ |= behind;
+}
+
+void PhysicsWorld::RefileLayers() {
+    if (broadPhase_.RefileChangedLayers()) {
+        syncedLayers_ = 0;
+    }
 }
 
 bool PhysicsWorld::AnyOn(LayerMask mask) {
-    broadPhase_.RefileChangedLayers();
+    RefileLayers();
     return broadPhase_.Holds(mask);
 }
 
 // No move can put a collider on a mask that holds none, so such a query leaves the sync to
 // the next one that can find something: a zombie looking for plants on an empty lawn would
 // otherwise reread every pose whenever anything moved.
-bool PhysicsWorld::PrepareQuery(LayerMask mask) {
+bool PhysicsWorld::PrepareQuery(LayerMask mask, bool onlyTheMask) {
     if (!AnyOn(mask)) {
         return false;
     }
     if (autoSyncTransforms_) {
-        SyncTransforms();
+        SyncLayers(onlyTheMask ? mask.value : kAllTrees);
     }
     return true;
 }
@@ -138,7 +157,7 @@ void PhysicsWorld::Step() {
         body->Integrate(dt, gravity_);
     }
     SyncTransforms();
-    broadPhase_.RefileChangedLayers();
+    RefileLayers();
     FindTouchingPairs();
     contacts_.Update(touching_);
 }
@@ -200,13 +219,15 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
     if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector2::zero() || !(distance >= 0.0f)) {
         return {};
     }
-    if (!PrepareQuery(mask)) {
+    // The reach is never below 1: a ray no longer never looks at the bounds of the world.
+    const bool shortRay = distance <= 1.0f;
+    if (!PrepareQuery(mask, shortRay)) {
         return {};
     }
     if (RaycastHit2D inside = HitFromInside(origin, unit, mask)) {
         return inside;
     }
-    const float length = std::min(distance, Reach(origin));
+    const float length = shortRay ? distance : std::min(distance, Reach(origin));
     if (length <= 0.0f) {
         return {};
     }
@@ -281,6 +302,7 @@ void PhysicsWorld::Reset() {
     gravity_ = kDefaultGravity;
     autoSyncTransforms_ = true;
     stale_ = true;
+    syncedLayers_ = 0;
     worldBoundsStale_ = true;
 }
 

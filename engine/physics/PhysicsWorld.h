@@ -32,7 +32,7 @@ public:
 
     // Rereads every collider's pose, so a query sees a move made a moment ago. Nothing to do
     // while no transform and no collider shape has changed since the last sync.
-    void SyncTransforms();
+    void SyncTransforms() { SyncLayers(kAllTrees); }
     void MarkStale() { stale_ = true; }
     bool autoSyncTransforms() const { return autoSyncTransforms_; }
     void SetAutoSyncTransforms(bool sync) { autoSyncTransforms_ = sync; }
@@ -61,14 +61,21 @@ private:
     template <class Item>
     static void SwapRemove(std::vector<Item*>& items, int& index);
     void Sync(Collider2D& collider);
-    // Before a query on the mask; false when no collider is on it.
-    bool PrepareQuery(LayerMask mask);
+    // As SyncTransforms, for the colliders on the layers (bits by layer, tree 32 above them).
+    void SyncLayers(uint64_t layers);
+    // Before a query on the mask; false when no collider is on it. A query that depends on
+    // the colliders of its mask alone syncs only those: a falling sun's probe for the ground
+    // then rereads no zombie.
+    bool PrepareQuery(LayerMask mask, bool onlyTheMask = true);
+    // Layers refiled since the last sync may have brought colliders that it did not read.
+    void RefileLayers();
     void FindTouchingPairs();
     RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
     // Far enough from the origin to leave every collider behind; needs a collider.
     float Reach(Vector2 origin);
 
     static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
+    static constexpr uint64_t kAllTrees = ~uint64_t{0};
 
     BroadPhase broadPhase_;
     std::vector<Collider2D*> colliders_;
@@ -79,6 +86,7 @@ private:
     bool autoSyncTransforms_ = true;
     bool stale_ = true;
     uint64_t syncedChangeCount_ = 0;
+    uint64_t syncedLayers_ = 0;  // those read since the change count was last seen to grow
     // The union of every collider's bounds, kept for the ray reach.
     Aabb worldBounds_;
     bool worldBoundsStale_ = true;

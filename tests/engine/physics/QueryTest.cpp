@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -175,6 +176,76 @@ TEST_F(QueryTest, SeesAMoveOrResizeMadeJustBeforeIt) {
     EXPECT_EQ(Physics2D::OverlapPoint({10.0f, 6.5f}), circle);
     EXPECT_FLOAT_EQ(Physics2D::Raycast({10.0f, 0.0f}, Vector2::up(), 10.0f).distance, 3.0f);
 }
+
+// A query reads the poses of its own layers only; what it leaves unread must still be read by
+// the next query that looks there, however nothing changed in between.
+struct OtherLayerCase {
+    const char* name;
+    std::function<void(Collider2D& zombie)> change;
+    std::function<void(Collider2D& zombie)> expect;
+};
+
+std::ostream& operator<<(std::ostream& out, const OtherLayerCase& c) {
+    return out << c.name;
+}
+
+class OtherLayerQueryTest : public lawnkeep::testing::WorldTest,
+                            public ::testing::WithParamInterface<OtherLayerCase> {};
+
+TEST_P(OtherLayerQueryTest, LeavesNoMoveOnOtherLayersUnseen) {
+    const LayerMask plants = LayerMask::GetMask({"Plant"});
+    Collider2D* zombie = BoxAt("zombie", {}, Vector2::one(), kZombie);
+    Collider2D* plant = BoxAt("plant", {5.0f, 0.0f}, Vector2::one(), kPlant);
+    ASSERT_EQ(Physics2D::OverlapPoint({}, LayerMask::GetMask({"Zombie"})), zombie);
+    GetParam().change(*zombie);
+    ASSERT_EQ(Physics2D::OverlapPoint({5.0f, 0.0f}, plants), plant);
+    ASSERT_EQ(Physics2D::Raycast({5.0f, -1.0f}, Vector2::up(), 0.9f, plants).collider, plant);
+    GetParam().expect(*zombie);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OtherLayerQueryTest,
+    ::testing::Values(
+        OtherLayerCase{"Moved",
+                       [](Collider2D& z) {
+                           z.transform()->SetPosition({2.0f, 0.0f, 0.0f});
+                       },
+                       [](Collider2D& z) {
+                           const LayerMask zombies = LayerMask::GetMask({"Zombie"});
+                           EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 0.0f}, zombies), &z);
+                           EXPECT_EQ(Physics2D::OverlapPoint({}, zombies), nullptr);
+                       }},
+        OtherLayerCase{"Resized",
+                       [](Collider2D& z) {
+                           static_cast<engine::BoxCollider2D&>(z).SetSize({4.0f, 4.0f});
+                       },
+                       [](Collider2D& z) {
+                           EXPECT_EQ(Physics2D::OverlapPoint({1.5f, 0.0f},
+                                                             LayerMask::GetMask({"Zombie"})),
+                                     &z);
+                       }},
+        OtherLayerCase{"MovedThenOntoTheQueriedLayer",
+                       [](Collider2D& z) {
+                           z.transform()->SetPosition({2.0f, 0.0f, 0.0f});
+                       },
+                       [](Collider2D& z) {
+                           const LayerMask plants = LayerMask::GetMask({"Plant"});
+                           EXPECT_EQ(Physics2D::OverlapPoint({}, plants), nullptr);
+                           z.gameObject()->SetLayer(kPlant);
+                           EXPECT_EQ(Physics2D::OverlapPoint({2.0f, 0.0f}, plants), &z);
+                           EXPECT_EQ(Physics2D::OverlapPoint({}, plants), nullptr);
+                       }},
+        OtherLayerCase{"MovedAndCrossedByALongRay",
+                       [](Collider2D& z) {
+                           z.transform()->SetPosition({2.0f, 0.0f, 0.0f});
+                       },
+                       [](Collider2D& z) {
+                           const engine::RaycastHit2D hit =
+                               Physics2D::Raycast({2.0f, -5.0f}, Vector2::up(), 10.0f);
+                           EXPECT_EQ(hit.collider, &z);
+                           EXPECT_FLOAT_EQ(hit.distance, 4.5f);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, BufferFormKeepsTheOldestMatchesAndSaysHowMany) {
     std::vector<Collider2D*> made;
