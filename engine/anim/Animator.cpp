@@ -223,8 +223,10 @@ void Animator::Step(float deltaTime) {
     if (state == nullptr || scaled <= 0.0) {
         return;  // frozen: no transitions, no clip time, no events, no motion
     }
-    TryTransition();
-    Advance(scaled * std::max(CurrentState()->speed, 0.0f));
+    if (TryTransition()) {
+        state = CurrentState();
+    }
+    Advance(*state, scaled * std::max(state->speed, 0.0f));
 }
 
 // Conditions alone hang on the parameters and the state: once they have all failed, they fail
@@ -392,32 +394,33 @@ void Animator::StopDeferring() {
     deferPose_ = false;
 }
 
-void Animator::Advance(double clipDelta) {
+// Nothing here hands the animator another state before the events: the state stays valid.
+void Animator::Advance(const AnimatorState& state, double clipDelta) {
     const double from = stateTime_;
     const double to = from + clipDelta;
-    lastNormalized_ = from / Length();
-    const AnimationClip* clip = CurrentState()->clip.get();
+    const AnimationClip* clip = state.clip.get();
     if (clip == nullptr) {
+        lastNormalized_ = from;  // over a length of 1
         stateTime_ = to;
         return;
     }
+    lastNormalized_ = from / clip->length;
     // Before the time moves on: moving a posed object writes the pose it had until now.
-    ApplyRootMotion(*clip, from, to);
+    ApplyRootMotion(*clip, state.loop, from, to);
     stateTime_ = to;
     Pose(*clip);
     if (!clip->events.empty()) {
         // Held: a handler may hand the animator another controller.
-        const std::shared_ptr<const AnimationClip> held = CurrentState()->clip;
+        const std::shared_ptr<const AnimationClip> held = state.clip;
         FireEvents(*held, from, to);
     }
 }
 
-void Animator::ApplyRootMotion(const AnimationClip& clip, double from, double to) {
+void Animator::ApplyRootMotion(const AnimationClip& clip, bool loop, double from, double to) {
     if (!applyRootMotion_ || (clip.rootVelocity.x == 0.0f && clip.rootVelocity.y == 0.0f)) {
         return;
     }
     const double length = clip.length;
-    const bool loop = CurrentState()->loop;
     // A clip that has played out stands still.
     const double moving = loop ? to - from : std::min(to, length) - std::min(from, length);
     if (moving <= 0.0) {

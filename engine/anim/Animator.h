@@ -95,8 +95,8 @@ private:
     void ClaimTargets();
     void UnclaimAll();
     void Unbind();
-    void Advance(double clipDelta);
-    void ApplyRootMotion(const AnimationClip& clip, double from, double to);
+    void Advance(const AnimatorState& state, double clipDelta);  // the current state
+    void ApplyRootMotion(const AnimationClip& clip, bool loop, double from, double to);
     void Pose(const AnimationClip& clip);  // at the state's time
     float LocalTime(const AnimationClip& clip) const;
     void WriteTransforms(const AnimationClip& clip);
