@@ -6,6 +6,11 @@
 namespace engine {
 namespace {
 
+bool Holds(const Aabb& outer, const Aabb& inner) {
+    return outer.lower.x <= inner.lower.x && outer.lower.y <= inner.lower.y &&
+           inner.upper.x <= outer.upper.x && inner.upper.y <= outer.upper.y;
+}
+
 float Perimeter(const Aabb& box) {
     return 2.0f * ((box.upper.x - box.lower.x) + (box.upper.y - box.lower.y));
 }
@@ -123,6 +128,17 @@ void AabbTree::Tighten(int leaf, const Aabb& tight) {
         const auto slot = static_cast<size_t>(wideSlots_[static_cast<size_t>(leaf)]);
         SetLane(wide_[slot / kWidth], slot % kWidth, tight);
     }
+}
+
+bool AabbTree::MoveInPlace(int leaf, const Aabb& box, const Aabb& tight) {
+    LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
+    const int parent = At(leaf).parent;
+    if (parent < 0 || !Holds(At(parent).box, box)) {
+        return false;
+    }
+    At(leaf).box = box;
+    Tighten(leaf, tight);
+    return true;
 }
 
 int AabbTree::Insert(const Aabb& box, int item) {

@@ -24,6 +24,9 @@ public:
     // What searches test the leaf by from now on, a box inside the one it was inserted with:
     // a mover keeps its roomy place in the tree while searches meet only its shape's bounds.
     void Tighten(int leaf, const Aabb& tight);
+    // Gives the leaf a new box (and search box) where it is, when its parent's box holds it:
+    // nothing above changes, not even the searches' copy. False, changing nothing, otherwise.
+    bool MoveInPlace(int leaf, const Aabb& box, const Aabb& tight);
     void Remove(int leaf);
     void Clear();
 

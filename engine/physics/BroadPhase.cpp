@@ -185,6 +185,12 @@ void BroadPhase::Settle(uint32_t trees) {
             proxy.waiting = -1;
             if (Fits(proxy, proxy.step)) {
                 boxes.Tighten(proxy.node, proxy.bounds);
+                continue;
+            }
+            // A walker in a crowd often stays inside the box it shares with a neighbour.
+            const Aabb box = Fitted(proxy.bounds, proxy.step);
+            if (boxes.MoveInPlace(proxy.node, box, proxy.bounds)) {
+                proxy.treeBox = box;
             } else {
                 boxes.Remove(proxy.node);
                 Insert(index, proxy.step);

@@ -46,16 +46,20 @@ protected:
     }
 
     // Where a mover stands now: searches meet its tight box; the tree is given a roomy one
-    // only once the tight box leaves the last.
+    // only once the tight box leaves the last, in place when its parent's box holds it.
     void MoveTo(int item, const Aabb& tight, float room) {
         Entry& entry = entries_[static_cast<size_t>(item)];
         const bool inside =
             entry.box.lower.x <= tight.lower.x && entry.box.lower.y <= tight.lower.y &&
             tight.upper.x <= entry.box.upper.x && tight.upper.y <= entry.box.upper.y;
         if (!inside) {
-            tree_.Remove(entry.leaf);
             entry.box = tight.Expanded(room);
-            entry.leaf = tree_.Insert(entry.box, item);
+            if (tree_.MoveInPlace(entry.leaf, entry.box, tight)) {
+                ++movesInPlace_;
+            } else {
+                tree_.Remove(entry.leaf);
+                entry.leaf = tree_.Insert(entry.box, item);
+            }
         }
         Tighten(item, tight);
     }
@@ -120,6 +124,7 @@ protected:
 
     AabbTree tree_;
     std::vector<Entry> entries_;
+    int movesInPlace_ = 0;
 };
 
 TEST_F(AabbTreeTest, AnEmptyTreeFindsNothing) {
@@ -247,6 +252,7 @@ TEST_F(AabbTreeTest, FindsWhatAListFindsWhileBoxesDriftSlowly) {
         ExpectRayOffersWhatItCrosses({-4, 2.5f}, {12, 2.5f});
         ExpectRayOffersWhatItCrosses({-4, 0.2f}, {10, 4.8f});
     }
+    EXPECT_GT(movesInPlace_, 0) << "no crowd ever kept its places: the moves in place went untried";
 }
 
 // Once the leaves are in, moving them (in place or to new places), taking some out and putting
