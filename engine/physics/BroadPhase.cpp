@@ -101,7 +101,8 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
     }
     Proxy& proxy = proxies_[static_cast<size_t>(index)];
     proxy.shape = shape;
-    proxy.bounds = shape.Bounds();
+    proxy.reach = shape.Reach();
+    proxy.bounds = ColliderShape::BoundsAt(shape.center, proxy.reach);
     proxy.id = collider->GetInstanceID();
     proxy.collider = collider;
     proxy.object = collider->gameObject();
@@ -148,7 +149,19 @@ bool BroadPhase::Fits(const Proxy& proxy, Vector2 displacement) {
 void BroadPhase::Move(int index, const ColliderShape& shape, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.shape = shape;
-    proxy.bounds = shape.Bounds();
+    proxy.reach = shape.Reach();
+    proxy.bounds = ColliderShape::BoundsAt(shape.center, proxy.reach);
+    Moved(proxy, index, displacement);
+}
+
+void BroadPhase::Shift(int index, Vector2 center, Vector2 displacement) {
+    Proxy& proxy = proxies_[Checked(index)];
+    proxy.shape.center = center;
+    proxy.bounds = ColliderShape::BoundsAt(center, proxy.reach);
+    Moved(proxy, index, displacement);
+}
+
+void BroadPhase::Moved(Proxy& proxy, int index, Vector2 displacement) {
     proxy.step = displacement;
     if (proxy.waiting >= 0) {
         return;

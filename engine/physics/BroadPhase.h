@@ -19,6 +19,7 @@ class GameObject;
 // tests and filters it without touching the component.
 struct Proxy {
     ColliderShape shape;
+    Vector2 reach;   // of the bounds from the shape's centre
     Aabb bounds;     // the shape's own bounds, what searches meet it by
     int64_t id = 0;  // the collider's creation id: the order of results
     Collider2D* collider = nullptr;
@@ -55,6 +56,8 @@ public:
     int Add(Collider2D* collider, const ColliderShape& shape);
     // The collider's new shape, moved by displacement since the last call.
     void Move(int proxy, const ColliderShape& shape, Vector2 displacement);
+    // As Move with the same shape centred elsewhere: a shift that neither turns nor resizes.
+    void Shift(int proxy, Vector2 center, Vector2 displacement);
     void Remove(int proxy);
     void Clear();
 
@@ -99,6 +102,8 @@ private:
     void Insert(int proxy, Vector2 displacement);
     // Whether the proxy's tree box still serves its bounds after a move by displacement.
     static bool Fits(const Proxy& proxy, Vector2 displacement);
+    // After the proxy's bounds changed: keeps its tree box or waits for a new one.
+    void Moved(Proxy& proxy, int index, Vector2 displacement);
     void Await(int proxy);
     void StopAwaiting(Proxy& proxy);
     // Gives every proxy waiting in the trees its new box, before a query walks them.

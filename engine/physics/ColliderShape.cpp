@@ -100,14 +100,14 @@ ColliderShape ColliderShape::Box(Vector2 center, Vector2 size, float degrees) {
     return shape;
 }
 
-Aabb ColliderShape::Bounds() const {
+Vector2 ColliderShape::Reach() const {
     Vector2 reach{radius, radius};
     if (kind == Kind::Box) {
         const float cx = std::fabs(axis.x);
         const float sy = std::fabs(axis.y);
         reach = {cx * halfExtents.x + sy * halfExtents.y, sy * halfExtents.x + cx * halfExtents.y};
     }
-    return {center - reach, center + reach};
+    return reach;
 }
 
 // A gap along an edge normal is a lower bound of the distance: beyond the tolerance (and the

@@ -43,7 +43,10 @@ struct ColliderShape {
     // Size is the full width and height; degrees turn the box counter-clockwise.
     static ColliderShape Box(Vector2 center, Vector2 size, float degrees);
 
-    Aabb Bounds() const;
+    Aabb Bounds() const { return BoundsAt(center, Reach()); }
+    // How far the bounds reach from the centre: the same wherever the shape is moved to.
+    Vector2 Reach() const;
+    static Aabb BoundsAt(Vector2 center, Vector2 reach) { return {center - reach, center + reach}; }
     // In closed form whenever a circle takes part: the distance from its centre to the other
     // shape (a circle being a box of no size), so a query meets circles and boxes alike with
     // no branch on which it met.

@@ -94,9 +94,7 @@ void PhysicsWorld::Sync(Collider2D& collider) {
     collider.pose_ = pose;
     collider.shapeChanged_ = false;
     if (shifted) {
-        ColliderShape shape = broadPhase_.Get(collider.proxy_).shape;
-        shape.center = pose.position + collider.placedOffset_;
-        broadPhase_.Move(collider.proxy_, shape, displacement);
+        broadPhase_.Shift(collider.proxy_, pose.position + collider.placedOffset_, displacement);
     } else {
         broadPhase_.Move(collider.proxy_, collider.PlaceAt(pose), displacement);
     }
