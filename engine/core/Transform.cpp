@@ -12,23 +12,20 @@
 namespace engine {
 namespace {
 
+[[gnu::noinline]] Vector2 CosineAndSine(float radians) {
+    return {std::cos(radians), std::sin(radians)};
+}
+
 // Most transforms are not turned (pool folders, bullets, walkers): their cosine and sine are
 // known without a call, to the bit (the sine of -0 is -0).
-Vector2 Rotate(Vector2 v, float degrees) {
-    float radians = degrees * Mathf::Deg2Rad;
-    float c = radians == 0.0f ? 1.0f : std::cos(radians);
-    float s = radians == 0.0f ? radians : std::sin(radians);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+inline Vector2 Rotate(Vector2 v, float degrees) {
+    const float radians = degrees * Mathf::Deg2Rad;
+    const Vector2 turn = radians == 0.0f ? Vector2{1.0f, radians} : CosineAndSine(radians);
+    return {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x};
 }
 
 float SafeDivide(float v, float by) {
     return std::fabs(by) > 1e-12f ? v / by : 0.0f;
-}
-
-bool IsPositiveZero(float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof(v));
-    return bits == 0;
 }
 
 bool IsNegativeZero(float v) {
@@ -44,16 +41,6 @@ Vector3 PlusZero(const Vector3& v) {
 }
 
 }  // namespace
-
-// Pool folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and most
-// walkers are under three or four of them. On finite points their arithmetic comes to the point
-// plus zero going up, and to the point itself coming down unless it holds a -0 (whose sign the
-// turn by -0 decides); on an angle, to the angle plus zero. Those cases skip it, to the bit.
-bool Transform::LeavesAsIs() const {
-    return IsPositiveZero(localPosition_.x) && IsPositiveZero(localPosition_.y) &&
-           IsPositiveZero(localPosition_.z) && IsPositiveZero(localRotation_) &&
-           localScale_ == Vector3::one();
-}
 
 bool Transform::ParentsLeaveAsIs() const {
     if (ParentsPlain()) {
@@ -90,12 +77,6 @@ void Transform::ForgetPlainBelow() const {
     }
     for (const Transform* child : children_) {
         child->ForgetPlain();
-    }
-}
-
-void Transform::NoteAsIsChange(bool leftAsIs) const {
-    if (leftAsIs != LeavesAsIs()) {
-        ForgetPlainBelow();
     }
 }
 

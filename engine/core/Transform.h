@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -172,7 +173,11 @@ private:
     bool LearnParentsPlain() const;
     void ForgetPlain() const;
     void ForgetPlainBelow() const;
-    void NoteAsIsChange(bool leftAsIs) const;
+    void NoteAsIsChange(bool leftAsIs) const {
+        if (leftAsIs != LeavesAsIs()) {
+            ForgetPlainBelow();
+        }
+    }
     // A late pose of this transform, written now: before it is read or written, or before it
     // is marked destroyed and its poser can no longer reach it.
     void SettleOwnPose() const {
@@ -192,7 +197,20 @@ private:
     Vector3 LocalPoint(const Vector3& world) const;
     float WorldRotation() const;
     Vector3 WorldScale() const;
-    bool LeavesAsIs() const;  // at the origin, unturned, of scale 1
+    // Pool folders sit at the origin, unturned, of scale 1 (to the bit: +0, not -0), and most
+    // walkers are under three or four of them. On finite points their arithmetic comes to the
+    // point plus zero going up, and to the point itself coming down unless it holds a -0 (whose
+    // sign the turn by -0 decides); on an angle, to the angle plus zero. Those cases skip it.
+    bool LeavesAsIs() const {
+        return IsPositiveZero(localPosition_.x) && IsPositiveZero(localPosition_.y) &&
+               IsPositiveZero(localPosition_.z) && IsPositiveZero(localRotation_) &&
+               localScale_ == Vector3::one();
+    }
+    static bool IsPositiveZero(float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof(v));
+        return bits == 0;
+    }
     bool ParentsLeaveAsIs() const;
     void NoteUiChange(bool changed) const {
         if (isUi_ && changed) {
