@@ -242,10 +242,7 @@ void BroadPhase::Clear() {
 
 // The tree box moves as it is: only the layer changed. One waiting for a new box gets it in
 // the new tree.
-bool BroadPhase::RefileChangedLayers() {
-    if (seenLayerChanges_ == GameObject::LayerChangeCount()) {
-        return false;
-    }
+bool BroadPhase::RefileLayersNow() {
     seenLayerChanges_ = GameObject::LayerChangeCount();
     bool moved = false;
     for (size_t index = 0; index < proxies_.size(); ++index) {

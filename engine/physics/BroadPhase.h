@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/AabbTree.h"
 #include "engine/physics/ColliderShape.h"
@@ -13,7 +14,6 @@
 namespace engine {
 
 class Collider2D;
-class GameObject;
 
 // What the broad phase keeps of a collider, side by side with the others, so that a query
 // tests and filters it without touching the component.
@@ -66,7 +66,10 @@ public:
 
     // A layer can change without notice: moves the proxies whose object changed layer into
     // that layer's tree. Queries see layers as they were at the last call. True when one moved.
-    bool RefileChangedLayers();
+    // Asked before every query: the answer is mostly that no layer changed at all.
+    bool RefileChangedLayers() {
+        return seenLayerChanges_ != GameObject::LayerChangeCount() && RefileLayersNow();
+    }
 
     // Whether any proxy is on a layer of the mask.
     bool Holds(LayerMask mask) const { return TreesOn(mask) != 0; }
@@ -94,6 +97,7 @@ private:
     }
     // The layers on the mask that hold a proxy: the trees a query walks.
     uint32_t TreesOn(LayerMask mask) const { return mask.value & occupied_; }
+    bool RefileLayersNow();
     void Fill(int tree);
     void Empty(int tree);
 

@@ -125,17 +125,6 @@ void PhysicsWorld::SyncLayers(uint64_t layers) {
     syncedLayers_ |= behind;
 }
 
-void PhysicsWorld::RefileLayers() {
-    if (broadPhase_.RefileChangedLayers()) {
-        syncedLayers_ = 0;
-    }
-}
-
-bool PhysicsWorld::AnyOn(LayerMask mask) {
-    RefileLayers();
-    return broadPhase_.Holds(mask);
-}
-
 // No move can put a collider on a mask that holds none, so such a query leaves the sync to
 // the next one that can find something: a zombie looking for plants on an empty lawn would
 // otherwise reread every pose whenever anything moved.

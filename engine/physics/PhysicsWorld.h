@@ -49,7 +49,10 @@ public:
                           std::vector<Collider2D*>& out);
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
     // Whether a collider is on the mask, with layers refiled as a query would.
-    bool AnyOn(LayerMask mask);
+    bool AnyOn(LayerMask mask) {
+        RefileLayers();
+        return broadPhase_.Holds(mask);
+    }
 
     LayerCollisionMatrix& layerMatrix() { return layerMatrix_; }
     Vector2 gravity() const { return gravity_; }
@@ -68,7 +71,11 @@ private:
     // then rereads no zombie.
     bool PrepareQuery(LayerMask mask, bool onlyTheMask = true);
     // Layers refiled since the last sync may have brought colliders that it did not read.
-    void RefileLayers();
+    void RefileLayers() {
+        if (broadPhase_.RefileChangedLayers()) {
+            syncedLayers_ = 0;
+        }
+    }
     void FindTouchingPairs();
     RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
     // Far enough from the origin to leave every collider behind; needs a collider.
