@@ -221,6 +221,22 @@ Sampler SamplerFor(const PremultipliedPicture& picture, bool nearest, QuadRaster
     return sampler;
 }
 
+// Half a pixel beyond the picture's edges when they fade.
+double MarginOf(bool nearest, QuadRasterizer::Edges edges) {
+    return edges == QuadRasterizer::Edges::Faded && !nearest ? 0.5 : 0.0;
+}
+
+double Determinant(const QuadMap& map) {
+    return map.ux * map.vy - map.uy * map.vx;
+}
+
+// A quad squeezed to nothing, stretched beyond measure or at no real place shows nothing.
+bool Shows(const PremultipliedPicture& picture, const QuadMap& map) {
+    const double det = Determinant(map);
+    const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
+    return picture.width > 0 && picture.height > 0 && real && std::fabs(det) >= 1e-12;
+}
+
 int Fixed(double value) {
     constexpr double kLimit = std::numeric_limits<int32_t>::max() / 2;
     return static_cast<int>(std::lround(std::clamp(value * kOne, -kLimit, kLimit)));
@@ -290,11 +306,17 @@ QuadMap QuadRasterizer::MapQuad(double x, double y, double width, double height,
     return map;
 }
 
+RowSpan QuadRasterizer::BlitRows(const PremultipliedPicture& picture, int y, int targetHeight) {
+    const int first = std::clamp(y, 0, targetHeight);
+    const int end = std::clamp(y + picture.height, first, targetHeight);
+    return {first, end};
+}
+
 void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, const Paint& paint,
-                          PixelTarget& target) {
+                          PixelTarget& target, RowSpan rows) {
     const Weights weights = WeightsOf(paint);
-    const int firstRow = std::max(0, -y);
-    const int endRow = std::min(picture.height, target.height - y);
+    const int firstRow = std::max({0, -y, rows.first - y});
+    const int endRow = std::min({picture.height, target.height - y, rows.end - y});
     for (int row = firstRow; row < endRow; ++row) {
         const int first = std::max<int>(picture.firstShown[static_cast<size_t>(row)], -x);
         const int end = std::min<int>(picture.endShown[static_cast<size_t>(row)], target.width - x);
@@ -306,33 +328,43 @@ void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, con
     }
 }
 
-void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
-                          Edges edges, const Paint& paint, PixelTarget& target) {
-    const double det = map.ux * map.vy - map.uy * map.vx;
-    const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
-    // A quad squeezed to nothing, stretched beyond measure or at no real place shows nothing.
-    if (picture.width <= 0 || picture.height <= 0 || !real || std::fabs(det) < 1e-12) {
-        return;
+RowSpan QuadRasterizer::DrawRows(const PremultipliedPicture& picture, const QuadMap& map,
+                                 bool nearest, Edges edges, int targetHeight) {
+    if (!Shows(picture, map)) {
+        return {0, 0};
     }
-    // What of the picture reaches the target: half a pixel beyond its edges when they fade.
-    const double margin = edges == Edges::Faded && !nearest ? 0.5 : 0.0;
-    const double uLow = -margin;
-    const double vLow = -margin;
-    const double uHigh = picture.width + margin;
-    const double vHigh = picture.height + margin;
+    const double det = Determinant(map);
+    const double margin = MarginOf(nearest, edges);
     // The rows the picture's corners span on the target.
     double top = std::numeric_limits<double>::max();
     double bottom = std::numeric_limits<double>::lowest();
-    for (double u : {uLow, uHigh}) {
-        for (double v : {vLow, vHigh}) {
+    for (double u : {-margin, picture.width + margin}) {
+        for (double v : {-margin, picture.height + margin}) {
             const double y = (-map.vx * (u - map.u0) + map.ux * (v - map.v0)) / det;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
     }
-    const double rows = target.height;
+    const double rows = targetHeight;
     const int firstRow = static_cast<int>(std::floor(std::clamp(top, 0.0, rows)));
     const int endRow = static_cast<int>(std::ceil(std::clamp(bottom + 1.0, 0.0, rows)));
+    return {firstRow, std::max(firstRow, endRow)};
+}
+
+void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
+                          Edges edges, const Paint& paint, PixelTarget& target, RowSpan rows) {
+    const RowSpan reached = DrawRows(picture, map, nearest, edges, target.height);
+    const int firstRow = std::max(reached.first, rows.first);
+    const int endRow = std::min(reached.end, rows.end);
+    if (firstRow >= endRow) {
+        return;
+    }
+    // What of the picture reaches the target.
+    const double margin = MarginOf(nearest, edges);
+    const double uLow = -margin;
+    const double vLow = -margin;
+    const double uHigh = picture.width + margin;
+    const double vHigh = picture.height + margin;
     const Weights weights = WeightsOf(paint);
     const Sampler sampler = SamplerFor(picture, nearest, edges);
     const int du = Fixed(map.ux);

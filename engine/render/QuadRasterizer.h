@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,12 @@ struct Paint {
     bool additive = false;
 };
 
+// Target rows first to end - 1: where a quad reaches, or what of the target one pass may lay.
+struct RowSpan {
+    int first = 0;
+    int end = std::numeric_limits<int>::max();
+};
+
 // Where a target point falls in the picture, in picture pixels: u = ux * x + uy * y + u0 and v
 // likewise, for x, y measured from the target's top-left corner (pixel centres at half pixels).
 struct QuadMap {
@@ -69,13 +76,20 @@ public:
                            double pivotY, double degrees, bool flipX, bool flipY, int pictureWidth,
                            int pictureHeight);
 
-    // The picture with its top-left corner on target pixel (x, y), clipped to the target.
+    // The picture with its top-left corner on target pixel (x, y), clipped to the target and to
+    // `rows`.
     static void Blit(const PremultipliedPicture& picture, int x, int y, const Paint& paint,
-                     PixelTarget& target);
+                     PixelTarget& target, RowSpan rows = {});
     // Every target pixel whose centre maps into the picture, sampled between the picture's
-    // pixels (or at the nearest one), clipped to the target.
+    // pixels (or at the nearest one), clipped to the target and to `rows`. Each row is laid the
+    // same whatever `rows` is, so a target laid in bands matches one laid at once.
     static void Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
-                     Edges edges, const Paint& paint, PixelTarget& target);
+                     Edges edges, const Paint& paint, PixelTarget& target, RowSpan rows = {});
+    // The target rows that Blit and Draw may touch, within 0 to `targetHeight`; empty (first ==
+    // end) when nothing shows.
+    static RowSpan BlitRows(const PremultipliedPicture& picture, int y, int targetHeight);
+    static RowSpan DrawRows(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
+                            Edges edges, int targetHeight);
 };
 
 }  // namespace engine

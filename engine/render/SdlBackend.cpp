@@ -249,6 +249,9 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
     SDL_BlendMode blend =
         command.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (command.texture == nullptr) {
+        if (copies_) {
+            copies_->Flush();  // SDL draws over what is queued before it
+        }
         SDL_SetRenderDrawBlendMode(renderer_, blend);
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRectF(renderer_, &dest);
@@ -260,6 +263,7 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         if (copies_->Draw(command, outputHeight_, screen_)) {
             return;
         }
+        copies_->Flush();
     }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
     if (texture == nullptr) {
