@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LAWNKEEP_AVX2 1
+#endif
 
 namespace engine {
 namespace {
@@ -112,6 +116,62 @@ void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
         }
     }
 }
+
+#if defined(LAWNKEEP_AVX2)
+__attribute__((target("avx2"))) __m256i Div255(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_adds_epu16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) __m256i Over(__m256i source, __m256i under) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, 0xFF), 0xFF);
+    const __m256i clear = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_add_epi16(source, Div255(_mm256_mullo_epi16(under, clear)));
+}
+
+// LaySpan eight pixels at a time: the same sums on each pixel, so the same bits.
+__attribute__((target("avx2"))) void LaySpanAvx2(const uint32_t* from, uint32_t* to, int count,
+                                                 const Weights& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(kAlpha));
+    const auto b = static_cast<int16_t>(w.b);
+    const auto g = static_cast<int16_t>(w.g);
+    const auto r = static_cast<int16_t>(w.r);
+    const auto a = static_cast<int16_t>(w.a);
+    const __m256i weights = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    const bool copiesOpaque = !w.tinted && !w.additive;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i alpha = _mm256_and_si256(source, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
+            continue;
+        }
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        if (copiesOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+            _mm256_storeu_si256(at, source);
+            continue;
+        }
+        const __m256i under = _mm256_loadu_si256(at);
+        __m256i low = _mm256_unpacklo_epi8(source, zero);
+        __m256i high = _mm256_unpackhi_epi8(source, zero);
+        if (w.tinted) {
+            low = Div255(_mm256_mullo_epi16(low, weights));
+            high = Div255(_mm256_mullo_epi16(high, weights));
+        }
+        if (w.additive) {
+            const __m256i colour = _mm256_andnot_si256(alphaMask, _mm256_packus_epi16(low, high));
+            _mm256_storeu_si256(at, _mm256_adds_epu8(under, colour));
+            continue;
+        }
+        low = Over(low, _mm256_unpacklo_epi8(under, zero));
+        high = Over(high, _mm256_unpackhi_epi8(under, zero));
+        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+    }
+    // Back to SSE2 code, which would stall on the wide registers' upper halves.
+    _mm256_zeroupper();
+    LaySpan(from + i, to + i, count - i, w);
+}
+#endif
 #else
 uint32_t Channel(uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xFFu;
@@ -237,12 +297,126 @@ bool Shows(const PremultipliedPicture& picture, const QuadMap& map) {
     return picture.width > 0 && picture.height > 0 && real && std::fabs(det) >= 1e-12;
 }
 
+// u and v stepped by du and dv `count` times, wrapping as the sums in 32 bits do.
+int Stepped(int start, int step, int count) {
+    return static_cast<int>(static_cast<uint32_t>(start) +
+                            static_cast<uint32_t>(step) * static_cast<uint32_t>(count));
+}
+
+// `count` samples along a row, from (u, v) on by (du, dv).
+void SampleRun(const Sampler& sampler, int u, int v, int du, int dv, int count, uint32_t* out) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = sampler.At(Stepped(u, du, i), Stepped(v, dv, i));
+    }
+}
+
+#if defined(LAWNKEEP_AVX2)
+// Each channel of p and q weighed by 256 - f and f, as Lerp does: no channel's sum passes 16
+// bits, so 16-bit lanes give the same bits.
+__attribute__((target("avx2"))) __m256i Lerp8(__m256i p, __m256i q, __m256i f) {
+    const __m256i f16 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    const __m256i g16 = _mm256_sub_epi16(_mm256_set1_epi16(256), f16);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i redBlue =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low), g16),
+                                           _mm256_mullo_epi16(_mm256_and_si256(q, low), f16)),
+                          8);
+    const __m256i alphaGreen =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), g16),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(q, 8), f16)),
+                         _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm256_or_si256(redBlue, alphaGreen);
+}
+
+// Eight samples at a time, the same as Sampler::At gives one by one.
+__attribute__((target("avx2"))) void SampleRunAvx2(const Sampler& sampler, int u, int v, int du,
+                                                   int dv, int count, uint32_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vs =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i uStep = _mm256_set1_epi32(Stepped(0, du, 8));
+    const __m256i vStep = _mm256_set1_epi32(Stepped(0, dv, 8));
+    const __m256i uLow = _mm256_set1_epi32(sampler.uLow);
+    const __m256i uHigh = _mm256_set1_epi32(sampler.uHigh);
+    const __m256i vLow = _mm256_set1_epi32(sampler.vLow);
+    const __m256i vHigh = _mm256_set1_epi32(sampler.vHigh);
+    const __m256i stride = _mm256_set1_epi32(sampler.stride);
+    const auto* origin = reinterpret_cast<const int*>(sampler.origin);
+    const __m256i half = _mm256_set1_epi32(kOne / 2);
+    const __m256i fraction = _mm256_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i pixels;
+        if (sampler.nearest) {
+            const __m256i s = _mm256_min_epi32(_mm256_max_epi32(us, uLow), uHigh);
+            const __m256i t = _mm256_min_epi32(_mm256_max_epi32(vs, vLow), vHigh);
+            const __m256i at = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride), _mm256_srai_epi32(s, 16));
+            pixels = _mm256_i32gather_epi32(origin, at, 4);
+        } else {
+            const __m256i s =
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(us, half), uLow), uHigh);
+            const __m256i t =
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(vs, half), vLow), vHigh);
+            const __m256i at = _mm256_add_epi32(
+                _mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride), _mm256_srai_epi32(s, 16));
+            const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), fraction);
+            const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), fraction);
+            const __m256i top = Lerp8(_mm256_i32gather_epi32(origin, at, 4),
+                                      _mm256_i32gather_epi32(origin + 1, at, 4), fx);
+            const __m256i bottom =
+                Lerp8(_mm256_i32gather_epi32(origin + sampler.stride, at, 4),
+                      _mm256_i32gather_epi32(origin + sampler.stride + 1, at, 4), fx);
+            pixels = Lerp8(top, bottom, fy);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        us = _mm256_add_epi32(us, uStep);
+        vs = _mm256_add_epi32(vs, vStep);
+    }
+    _mm256_zeroupper();
+    SampleRun(sampler, Stepped(u, du, i), Stepped(v, dv, i), du, dv, count - i, out + i);
+}
+#endif
+
+// How spans are laid and sampled: by default the widest this processor has.
+struct Spans {
+    void (*lay)(const uint32_t* from, uint32_t* to, int count, const Weights& w) = LaySpan;
+    void (*sample)(const Sampler& sampler, int u, int v, int du, int dv, int count,
+                   uint32_t* out) = SampleRun;
+};
+
+Spans WidestThereAre() {
+    Spans chosen;
+#if defined(LAWNKEEP_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        chosen.lay = LaySpanAvx2;
+        chosen.sample = SampleRunAvx2;
+    }
+#endif
+    return chosen;
+}
+
+Spans& Used() {
+    static Spans spans = WidestThereAre();
+    return spans;
+}
+
 int Fixed(double value) {
     constexpr double kLimit = std::numeric_limits<int32_t>::max() / 2;
     return static_cast<int>(std::lround(std::clamp(value * kOne, -kLimit, kLimit)));
 }
 
 }  // namespace
+
+bool QuadRasterizer::HasWiderSpans() {
+    return WidestThereAre().lay != Spans{}.lay;
+}
+
+void QuadRasterizer::UseWidestSpans(bool widest) {
+    Used() = widest ? WidestThereAre() : Spans{};
+}
 
 void PremultipliedPicture::Resize(int newWidth, int newHeight) {
     width = std::max(0, newWidth);
@@ -315,15 +489,18 @@ RowSpan QuadRasterizer::BlitRows(const PremultipliedPicture& picture, int y, int
 void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, const Paint& paint,
                           PixelTarget& target, RowSpan rows) {
     const Weights weights = WeightsOf(paint);
-    const int firstRow = std::max({0, -y, rows.first - y});
-    const int endRow = std::min({picture.height, target.height - y, rows.end - y});
+    const Spans& spans = Used();
+    const int top = std::max(rows.first, 0);
+    const int bottom = std::min(rows.end, target.height);
+    const int firstRow = std::max(0, top - y);
+    const int endRow = std::min(picture.height, bottom - y);
     for (int row = firstRow; row < endRow; ++row) {
         const int first = std::max<int>(picture.firstShown[static_cast<size_t>(row)], -x);
         const int end = std::min<int>(picture.endShown[static_cast<size_t>(row)], target.width - x);
         if (first < end) {
             uint32_t* to =
                 target.pixels + static_cast<ptrdiff_t>(y + row) * target.stride + x + first;
-            LaySpan(picture.Row(row) + first, to, end - first, weights);
+            spans.lay(picture.Row(row) + first, to, end - first, weights);
         }
     }
 }
@@ -367,6 +544,7 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
     const double vHigh = picture.height + margin;
     const Weights weights = WeightsOf(paint);
     const Sampler sampler = SamplerFor(picture, nearest, edges);
+    const Spans& spans = Used();
     const int du = Fixed(map.ux);
     const int dv = Fixed(map.vx);
     uint32_t sampled[kSampledRun];
@@ -384,12 +562,10 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.stride;
         for (int x = first; x < end; x += kSampledRun) {
             const int count = std::min(kSampledRun, end - x);
-            int u = Fixed(map.ux * (x + 0.5) + uRow);
-            int v = Fixed(map.vx * (x + 0.5) + vRow);
-            for (int i = 0; i < count; ++i, u += du, v += dv) {
-                sampled[i] = sampler.At(u, v);
-            }
-            LaySpan(sampled, out + x, count, weights);
+            const int u = Fixed(map.ux * (x + 0.5) + uRow);
+            const int v = Fixed(map.vx * (x + 0.5) + vRow);
+            spans.sample(sampler, u, v, du, dv, count, sampled);
+            spans.lay(sampled, out + x, count, weights);
         }
     }
 }

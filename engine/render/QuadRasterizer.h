@@ -59,13 +59,19 @@ struct QuadMap {
 
 // Our own drawing of textured quads into 32-bit pixels: copies at whole pixels, and quads of any
 // size, turn and flip, each target pixel mapped back into the picture and sampled there. Integer
-// arithmetic throughout; SSE2 where the target has it, the same sums one pixel at a time elsewhere.
+// arithmetic throughout; eight pixels at a time where the processor has AVX2, four with SSE2, the
+// same sums one pixel at a time elsewhere, and the same bits from each.
 class QuadRasterizer {
 public:
     // Outside a picture's edges: its edge pixels go on (an upright quad ends at a pixel edge, as a
     // stretched copy does) or it fades out within half a pixel (a turned one, so its edges are
     // smooth).
     enum class Edges { Held, Faded };
+
+    // Whether this processor has spans wider than SSE2's; UseWidestSpans(false) keeps to those
+    // (to compare the two: not while another thread draws).
+    static bool HasWiderSpans();
+    static void UseWidestSpans(bool widest);
 
     // The texture's pixels premultiplied, or its shape in white.
     static PremultipliedPicture FromTexture(const Texture& texture, bool silhouette);
