@@ -128,7 +128,27 @@ __attribute__((target("avx2"))) __m256i Over(__m256i source, __m256i under) {
     return _mm256_add_epi16(source, Div255(_mm256_mullo_epi16(under, clear)));
 }
 
-// LaySpan eight pixels at a time: the same sums on each pixel, so the same bits.
+// Eight pixels laid over eight with the same sums as LaySpan's on each, so the same bits.
+__attribute__((target("avx2"))) __m256i Laid8(__m256i source, __m256i under, __m256i weights,
+                                              const Weights& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i low = _mm256_unpacklo_epi8(source, zero);
+    __m256i high = _mm256_unpackhi_epi8(source, zero);
+    if (w.tinted) {
+        low = Div255(_mm256_mullo_epi16(low, weights));
+        high = Div255(_mm256_mullo_epi16(high, weights));
+    }
+    if (w.additive) {
+        const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(kAlpha));
+        const __m256i colour = _mm256_andnot_si256(alphaMask, _mm256_packus_epi16(low, high));
+        return _mm256_adds_epu8(under, colour);
+    }
+    low = Over(low, _mm256_unpacklo_epi8(under, zero));
+    high = Over(high, _mm256_unpackhi_epi8(under, zero));
+    return _mm256_packus_epi16(low, high);
+}
+
+// LaySpan eight pixels at a time.
 __attribute__((target("avx2"))) void LaySpanAvx2(const uint32_t* from, uint32_t* to, int count,
                                                  const Weights& w) {
     const __m256i zero = _mm256_setzero_si256();
@@ -151,23 +171,10 @@ __attribute__((target("avx2"))) void LaySpanAvx2(const uint32_t* from, uint32_t*
             _mm256_storeu_si256(at, source);
             continue;
         }
-        const __m256i under = _mm256_loadu_si256(at);
-        __m256i low = _mm256_unpacklo_epi8(source, zero);
-        __m256i high = _mm256_unpackhi_epi8(source, zero);
-        if (w.tinted) {
-            low = Div255(_mm256_mullo_epi16(low, weights));
-            high = Div255(_mm256_mullo_epi16(high, weights));
-        }
-        if (w.additive) {
-            const __m256i colour = _mm256_andnot_si256(alphaMask, _mm256_packus_epi16(low, high));
-            _mm256_storeu_si256(at, _mm256_adds_epu8(under, colour));
-            continue;
-        }
-        low = Over(low, _mm256_unpacklo_epi8(under, zero));
-        high = Over(high, _mm256_unpackhi_epi8(under, zero));
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+        _mm256_storeu_si256(at, Laid8(source, _mm256_loadu_si256(at), weights, w));
     }
-    // Back to SSE2 code, which would stall on the wide registers' upper halves.
+    // The rest four and one at a time: SSE2 code, which would stall on the wide registers' upper
+    // halves left as they are.
     _mm256_zeroupper();
     LaySpan(from + i, to + i, count - i, w);
 }
@@ -328,7 +335,38 @@ __attribute__((target("avx2"))) __m256i Lerp8(__m256i p, __m256i q, __m256i f) {
     return _mm256_or_si256(redBlue, alphaGreen);
 }
 
-// Eight samples at a time, the same as Sampler::At gives one by one.
+// Eight samples at (us, vs), the same as Sampler::At gives one by one. The clamps keep every
+// read in the picture's frame, wherever the lanes point.
+__attribute__((target("avx2"))) __m256i Sample8(const Sampler& sampler, __m256i us, __m256i vs) {
+    const __m256i uLow = _mm256_set1_epi32(sampler.uLow);
+    const __m256i uHigh = _mm256_set1_epi32(sampler.uHigh);
+    const __m256i vLow = _mm256_set1_epi32(sampler.vLow);
+    const __m256i vHigh = _mm256_set1_epi32(sampler.vHigh);
+    const __m256i stride = _mm256_set1_epi32(sampler.stride);
+    const auto* origin = reinterpret_cast<const int*>(sampler.origin);
+    if (sampler.nearest) {
+        const __m256i s = _mm256_min_epi32(_mm256_max_epi32(us, uLow), uHigh);
+        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(vs, vLow), vHigh);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride),
+                                            _mm256_srai_epi32(s, 16));
+        return _mm256_i32gather_epi32(origin, at, 4);
+    }
+    const __m256i half = _mm256_set1_epi32(kOne / 2);
+    const __m256i s = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(us, half), uLow), uHigh);
+    const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(vs, half), vLow), vHigh);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride),
+                                        _mm256_srai_epi32(s, 16));
+    const __m256i fraction = _mm256_set1_epi32(0xFF);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), fraction);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), fraction);
+    const __m256i top =
+        Lerp8(_mm256_i32gather_epi32(origin, at, 4), _mm256_i32gather_epi32(origin + 1, at, 4), fx);
+    const __m256i bottom = Lerp8(_mm256_i32gather_epi32(origin + sampler.stride, at, 4),
+                                 _mm256_i32gather_epi32(origin + sampler.stride + 1, at, 4), fx);
+    return Lerp8(top, bottom, fy);
+}
+
+// SampleRun eight samples at a time, the last few under a mask.
 __attribute__((target("avx2"))) void SampleRunAvx2(const Sampler& sampler, int u, int v, int du,
                                                    int dv, int count, uint32_t* out) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -338,45 +376,17 @@ __attribute__((target("avx2"))) void SampleRunAvx2(const Sampler& sampler, int u
         _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
     const __m256i uStep = _mm256_set1_epi32(Stepped(0, du, 8));
     const __m256i vStep = _mm256_set1_epi32(Stepped(0, dv, 8));
-    const __m256i uLow = _mm256_set1_epi32(sampler.uLow);
-    const __m256i uHigh = _mm256_set1_epi32(sampler.uHigh);
-    const __m256i vLow = _mm256_set1_epi32(sampler.vLow);
-    const __m256i vHigh = _mm256_set1_epi32(sampler.vHigh);
-    const __m256i stride = _mm256_set1_epi32(sampler.stride);
-    const auto* origin = reinterpret_cast<const int*>(sampler.origin);
-    const __m256i half = _mm256_set1_epi32(kOne / 2);
-    const __m256i fraction = _mm256_set1_epi32(0xFF);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i pixels;
-        if (sampler.nearest) {
-            const __m256i s = _mm256_min_epi32(_mm256_max_epi32(us, uLow), uHigh);
-            const __m256i t = _mm256_min_epi32(_mm256_max_epi32(vs, vLow), vHigh);
-            const __m256i at = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride), _mm256_srai_epi32(s, 16));
-            pixels = _mm256_i32gather_epi32(origin, at, 4);
-        } else {
-            const __m256i s =
-                _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(us, half), uLow), uHigh);
-            const __m256i t =
-                _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(vs, half), vLow), vHigh);
-            const __m256i at = _mm256_add_epi32(
-                _mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride), _mm256_srai_epi32(s, 16));
-            const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), fraction);
-            const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), fraction);
-            const __m256i top = Lerp8(_mm256_i32gather_epi32(origin, at, 4),
-                                      _mm256_i32gather_epi32(origin + 1, at, 4), fx);
-            const __m256i bottom =
-                Lerp8(_mm256_i32gather_epi32(origin + sampler.stride, at, 4),
-                      _mm256_i32gather_epi32(origin + sampler.stride + 1, at, 4), fx);
-            pixels = Lerp8(top, bottom, fy);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Sample8(sampler, us, vs));
         us = _mm256_add_epi32(us, uStep);
         vs = _mm256_add_epi32(vs, vStep);
     }
+    if (i < count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mask, Sample8(sampler, us, vs));
+    }
     _mm256_zeroupper();
-    SampleRun(sampler, Stepped(u, du, i), Stepped(v, dv, i), du, dv, count - i, out + i);
 }
 #endif
 
