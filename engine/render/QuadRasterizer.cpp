@@ -20,6 +20,8 @@ namespace {
 constexpr uint32_t kAlpha = 0xFF000000u;
 constexpr int kOne = 1 << 16;  // picture coordinates in 16.16 fixed point
 constexpr int kSampledRun = 256;
+constexpr int kGroup = 8;  // pixels laid at once at the widest
+static_assert(kGroup <= PremultipliedPicture::kClearAfter);
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // x / 255 rounded, for x up to 255 * 255, without a division.
@@ -390,6 +392,13 @@ __attribute__((target("avx2"))) void SampleRunAvx2(const Sampler& sampler, int u
 }
 #endif
 
+// Clear pixels laid change nothing under them: a span with clear ones after it runs on over
+// them to a whole group of eight, while it stays on the target's row, and spares the slow ends.
+int RunOn(int count, bool clearAfter, int column, const PixelTarget& target) {
+    const int whole = (count + kGroup - 1) / kGroup * kGroup;
+    return clearAfter && column + whole <= target.width ? whole : count;
+}
+
 // How spans are laid and sampled: by default the widest this processor has.
 struct Spans {
     void (*lay)(const uint32_t* from, uint32_t* to, int count, const Weights& w) = LaySpan;
@@ -431,7 +440,7 @@ void QuadRasterizer::UseWidestSpans(bool widest) {
 void PremultipliedPicture::Resize(int newWidth, int newHeight) {
     width = std::max(0, newWidth);
     height = std::max(0, newHeight);
-    pixels.assign(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2), 0u);
+    pixels.assign(static_cast<size_t>(stride()) * static_cast<size_t>(height + 2), 0u);
     firstShown.assign(static_cast<size_t>(height), 0);
     endShown.assign(static_cast<size_t>(height), 0);
 }
@@ -505,12 +514,14 @@ void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, con
     const int firstRow = std::max(0, top - y);
     const int endRow = std::min(picture.height, bottom - y);
     for (int row = firstRow; row < endRow; ++row) {
+        const int shownEnd = picture.endShown[static_cast<size_t>(row)];
         const int first = std::max<int>(picture.firstShown[static_cast<size_t>(row)], -x);
-        const int end = std::min<int>(picture.endShown[static_cast<size_t>(row)], target.width - x);
+        const int end = std::min(shownEnd, target.width - x);
         if (first < end) {
             uint32_t* to =
                 target.pixels + static_cast<ptrdiff_t>(y + row) * target.stride + x + first;
-            spans.lay(picture.Row(row) + first, to, end - first, weights);
+            spans.lay(picture.Row(row) + first, to,
+                      RunOn(end - first, end == shownEnd, x + first, target), weights);
         }
     }
 }
@@ -557,7 +568,7 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
     const Spans& spans = Used();
     const int du = Fixed(map.ux);
     const int dv = Fixed(map.vx);
-    uint32_t sampled[kSampledRun];
+    uint32_t sampled[kSampledRun + kGroup];
     for (int row = firstRow; row < endRow; ++row) {
         const double centreY = row + 0.5;
         const double uRow = map.uy * centreY + map.u0;
@@ -575,7 +586,9 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
             const int u = Fixed(map.ux * (x + 0.5) + uRow);
             const int v = Fixed(map.vx * (x + 0.5) + vRow);
             spans.sample(sampler, u, v, du, dv, count, sampled);
-            spans.lay(sampled, out + x, count, weights);
+            const int laid = RunOn(count, true, x, target);
+            std::fill(sampled + count, sampled + laid, 0u);
+            spans.lay(sampled, out + x, laid, weights);
         }
     }
 }

@@ -8,19 +8,23 @@ namespace engine {
 
 class Texture;
 
-// A picture with premultiplied alpha, 0xAARRGGBB words, rows top to bottom, framed by one clear
-// pixel all round so that sampling next to an edge needs no bounds checks.
+// A picture with premultiplied alpha, 0xAARRGGBB words, rows top to bottom, framed by clear
+// pixels: one all round, so that sampling next to an edge needs no bounds checks, and kClearAfter
+// after each row's end (the next row's frame pixel among them), so that a span laid in groups of
+// pixels can run on to a whole group there.
 struct PremultipliedPicture {
+    static constexpr int kClearAfter = 8;
+
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // (width + 2) x (height + 2), the frame included
+    std::vector<uint32_t> pixels;  // stride() x (height + 2), the frame included
     // Per row, the first column that is not clear and one past the last; drawing skips the rest.
     std::vector<uint16_t> firstShown;
     std::vector<uint16_t> endShown;
 
     // All clear.
     void Resize(int newWidth, int newHeight);
-    int stride() const { return width + 2; }
+    int stride() const { return width + kClearAfter; }
     uint32_t* Row(int y) { return pixels.data() + (y + 1) * stride() + 1; }
     const uint32_t* Row(int y) const { return pixels.data() + (y + 1) * stride() + 1; }
     // Call once the pixels are in place.

@@ -22,6 +22,16 @@ public:
             }
         }
     }
+    // The same pixels, its own.
+    PixelCanvas(const PixelCanvas& other)
+        : width_(other.width_),
+          stride_(other.stride_),
+          pixels_(other.pixels_),
+          target_(other.target_) {
+        target_.pixels = pixels_.data() + (other.target_.pixels - other.pixels_.data());
+    }
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+
     engine::PixelTarget& target() { return target_; }
     uint32_t At(int x, int y) const { return target_.pixels[y * stride_ + x]; }
     int Count(uint32_t value) const {

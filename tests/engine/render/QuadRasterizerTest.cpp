@@ -120,6 +120,40 @@ TEST(QuadRasterizerBlitTest, ShowsOnlyWhatFallsOnTheTarget) {
     }
 }
 
+// A row laid in whole groups of pixels runs on over the clear ones after it: the target must
+// come out as if each row had been laid on a target no wider than the picture.
+TEST(QuadRasterizerBlitTest, NothingBesideAPictureChangesWhereverItsRowsEnd) {
+    const Paint paints[] = {{}, {255, 90, 30, 200, false}, {255, 255, 255, 255, true}};
+    constexpr int kAt = 3;
+    for (const Paint& paint : paints) {
+        for (int width = 1; width <= 20; ++width) {
+            SCOPED_TRACE(::testing::Message() << width << " wide, "
+                                              << (paint.additive  ? "added"
+                                                  : paint.a < 255 ? "tinted"
+                                                                  : "plain"));
+            const PremultipliedPicture picture = lawnkeep::testing::Speckled(width, 6, width + 40);
+            Canvas wide(40, 6, kBlack);
+            QuadRasterizer::Blit(lawnkeep::testing::Speckled(40, 6, 5), 0, 0, {}, wide.target());
+            const Canvas under = wide;
+            Canvas alone(width, 6, kBlack);
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    alone.target().pixels[y * alone.target().stride + x] = under.At(kAt + x, y);
+                }
+            }
+            QuadRasterizer::Blit(picture, kAt, 0, paint, wide.target());
+            QuadRasterizer::Blit(picture, 0, 0, paint, alone.target());
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const bool inside = x >= kAt && x < kAt + width;
+                    ASSERT_EQ(inside ? alone.At(x - kAt, y) : under.At(x, y), wide.At(x, y))
+                        << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(QuadRasterizerTest, PremultipliesATexturesPixelsTopRowFirstOrTakesItsShape) {
     auto texture = engine::Texture::Create(2, 2);
     texture->SetPixel(0, 1, {1.0f, 0.0f, 0.0f, 0.5f});  // top left, half see-through
