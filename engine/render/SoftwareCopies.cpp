@@ -16,8 +16,16 @@ constexpr uint64_t kFramesKeptUnused = 120;
 constexpr float kFarAway = 1e6f;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
+// std::lround of a finite float, halves away from zero, without the library call: in a double
+// the half added is exact.
+int Rounded(float value) {
+    const double exact = value;
+    return static_cast<int>(exact < 0.0 ? exact - 0.5 : exact + 0.5);
+}
+
 uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    return scaled >= 0.0f ? static_cast<uint8_t>(Rounded(scaled)) : 0;  // NaN shows nothing
 }
 
 Paint PaintOf(const DrawCommand& command) {
@@ -69,7 +77,7 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const int x = static_cast<int>(d.x);
     const int y = static_cast<int>(top);
     // Whole degrees: a swinging limb goes through a few dozen of them, over and over.
-    const int halfDegrees = static_cast<int>(std::lround(-command.angle)) % 360 * 2;
+    const int halfDegrees = Rounded(-command.angle) % 360 * 2;
     const bool turned = halfDegrees != 0;
     const int flips = (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0);
     const bool resized = width != picture.width() || height != picture.height();
@@ -82,8 +90,8 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
     const float pivotLeft = std::round(d.x + pivotX);
     const float pivotTop = std::round(top + pivotY);
-    const int pivotX4 = turned ? static_cast<int>(std::lround(pivotX * 4.0f)) : 0;
-    const int pivotY4 = turned ? static_cast<int>(std::lround(pivotY * 4.0f)) : 0;
+    const int pivotX4 = turned ? Rounded(pivotX * 4.0f) : 0;
+    const int pivotY4 = turned ? Rounded(pivotY * 4.0f) : 0;
     // A picture whose size holds still gets its copies; one that grows or shrinks is mapped
     // from the picture, where its copy would show.
     const Copy* upright =
