@@ -153,11 +153,14 @@ engine::PremultipliedPicture Disc(int side) {
     return picture;
 }
 
-// Laying copies onto a 1280 x 720 window: 90-pixel discs over a 16 x 8 grid, plain or tinted and
-// faded (a hit flash, a fading splat). Items are the pixels of the copies.
+// Laying copies onto a 1280 x 720 window: discs 90 pixels wide (side:90) or 9 (a particle's dot)
+// over a 16 x 8 grid, plain or tinted and faded (a hit flash, a fading splat), eight pixels at a
+// time where the processor can (wide:1) or four (wide:0). Items are the pixels of the copies.
 void BM_RasterizerBlit(benchmark::State& state) {
     const bool tinted = state.range(0) != 0;
-    const engine::PremultipliedPicture disc = Disc(90);
+    engine::QuadRasterizer::UseWidestSpans(state.range(1) != 0);
+    const int side = static_cast<int>(state.range(2));
+    const engine::PremultipliedPicture disc = Disc(side);
     std::vector<uint32_t> window(1280 * 720, 0xFF336633u);
     engine::PixelTarget target{window.data(), 1280, 720, 1280};
     const engine::Paint paint = tinted ? engine::Paint{255, 128, 128, 160, false} : engine::Paint{};
@@ -169,13 +172,18 @@ void BM_RasterizerBlit(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 128 * 90 * 90);
+    state.SetItemsProcessed(state.iterations() * 128 * side * side);
+    engine::QuadRasterizer::UseWidestSpans(true);
 }
-BENCHMARK(BM_RasterizerBlit)->ArgName("tinted")->Arg(0)->Arg(1);
+BENCHMARK(BM_RasterizerBlit)
+    ->ArgNames({"tinted", "wide", "side"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {90, 9}});
 
 // Mapping quads pixel by pixel from a 128-pixel picture: drawn at 90 pixels and turned 30 degrees
-// (a particle that grows, a tween, the making of a turned copy). Items are the quads' pixels.
+// (a particle that grows, a tween, the making of a turned copy), sampled eight at a time where the
+// processor can (wide:1) or one by one (wide:0). Items are the quads' pixels.
 void BM_RasterizerMappedQuad(benchmark::State& state) {
+    engine::QuadRasterizer::UseWidestSpans(state.range(0) != 0);
     const engine::PremultipliedPicture disc = Disc(128);
     std::vector<uint32_t> window(1280 * 720, 0xFF336633u);
     engine::PixelTarget target{window.data(), 1280, 720, 1280};
@@ -191,7 +199,8 @@ void BM_RasterizerMappedQuad(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 128 * 90 * 90);
+    engine::QuadRasterizer::UseWidestSpans(true);
 }
-BENCHMARK(BM_RasterizerMappedQuad);
+BENCHMARK(BM_RasterizerMappedQuad)->ArgName("wide")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ContentTypes.h"
 #include "app/LevelLauncher.h"
@@ -19,6 +21,7 @@
 #include "engine/render/SdlBackend.h"
 #include "engine/render/SortingLayerList.h"
 #include "game/Managers/GridManager.h"
+#include "game/Plants/BasePlant.h"
 #include "game/Projectiles/Projectile.h"
 #include "game/Zombies/BaseZombie.h"
 
@@ -122,6 +125,17 @@ bool TopUpBullets(engine::AssetStore& store) {
     return true;
 }
 
+// Bitten plants are mended before they fall, so the lawn stays full and the walkers keep eating
+// where they stand (and the healers keep healing): without it the plants go one by one, the
+// walkers move on into the peas, and each frame draws more than the one before.
+void MendPlants() {
+    static std::vector<lawnkeep::BasePlant*> plants;
+    engine::FindObjectsOfType(plants);
+    for (lawnkeep::BasePlant* plant : plants) {
+        plant->hitPoints = std::max(plant->hitPoints, lawnkeep::BasePlant::MAX_HIT_POINTS / 2);
+    }
+}
+
 // The window's renderer when it is a GPU's (or an emulated one's), else null.
 SDL_Renderer* AcceleratedRenderer() {
     const auto* sdl = dynamic_cast<const engine::SdlBackend*>(engine::Graphics::backend());
@@ -196,6 +210,7 @@ void DrawHeavyLawn(benchmark::State& state, const engine::WindowSettings& window
         if (moving) {
             state.PauseTiming();
             FrameLoop::Step();
+            MendPlants();
             TopUpBullets(store);
             state.ResumeTiming();
         }
@@ -230,16 +245,22 @@ void DrawHeavyLawn(benchmark::State& state, const engine::WindowSettings& window
 
 // The heaviest fight drawn by SDL's software renderer into a 1280 x 720 window: the day lawn,
 // 45 plants, 100 zombies, 300 peas and the HUD; each iteration the whole picture from sorting to
-// the finished back buffer. Moving (argument 1), the game steps between frames, untimed, as in
-// play: limbs swing and particles fade, so most quads differ from the frame before. Still
-// (argument 0), the same frame is drawn again and again.
+// the finished back buffer (laid by the threads of the window's drawing, so the time is the
+// wall clock's). Moving (argument 1), the game steps between frames, untimed, as in play: limbs
+// swing and particles fade, so most quads differ from the frame before. Still (argument 0), the
+// same frame is drawn again and again.
 void BM_DrawnFrameHeavyLawn(benchmark::State& state) {
     engine::WindowSettings window;
     window.vsync = false;
     window.softwareRenderer = true;
     DrawHeavyLawn(state, window, state.range(0) != 0, "moving" + std::to_string(state.range(0)));
 }
-BENCHMARK(BM_DrawnFrameHeavyLawn)->ArgName("moving")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrameHeavyLawn)
+    ->ArgName("moving")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same frames through SDL's GLES2 renderer, the one phones and browsers get, with the
 // pictures packed onto atlas pages and the quads drawn in batches (batched:1), or each quad a

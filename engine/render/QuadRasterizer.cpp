@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LAWNKEEP_AVX2 1
+#endif
 
 namespace engine {
 namespace {
@@ -16,6 +20,8 @@ namespace {
 constexpr uint32_t kAlpha = 0xFF000000u;
 constexpr int kOne = 1 << 16;  // picture coordinates in 16.16 fixed point
 constexpr int kSampledRun = 256;
+constexpr int kGroup = 8;  // pixels laid at once at the widest
+static_assert(kGroup <= PremultipliedPicture::kClearAfter);
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // x / 255 rounded, for x up to 255 * 255, without a division.
@@ -112,6 +118,69 @@ void LaySpan(const uint32_t* from, uint32_t* to, int count, const Weights& w) {
         }
     }
 }
+
+#if defined(LAWNKEEP_AVX2)
+__attribute__((target("avx2"))) __m256i Div255(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_adds_epu16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) __m256i Over(__m256i source, __m256i under) {
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(source, 0xFF), 0xFF);
+    const __m256i clear = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_add_epi16(source, Div255(_mm256_mullo_epi16(under, clear)));
+}
+
+// Eight pixels laid over eight with the same sums as LaySpan's on each, so the same bits.
+__attribute__((target("avx2"))) __m256i Laid8(__m256i source, __m256i under, __m256i weights,
+                                              const Weights& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i low = _mm256_unpacklo_epi8(source, zero);
+    __m256i high = _mm256_unpackhi_epi8(source, zero);
+    if (w.tinted) {
+        low = Div255(_mm256_mullo_epi16(low, weights));
+        high = Div255(_mm256_mullo_epi16(high, weights));
+    }
+    if (w.additive) {
+        const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(kAlpha));
+        const __m256i colour = _mm256_andnot_si256(alphaMask, _mm256_packus_epi16(low, high));
+        return _mm256_adds_epu8(under, colour);
+    }
+    low = Over(low, _mm256_unpacklo_epi8(under, zero));
+    high = Over(high, _mm256_unpackhi_epi8(under, zero));
+    return _mm256_packus_epi16(low, high);
+}
+
+// LaySpan eight pixels at a time.
+__attribute__((target("avx2"))) void LaySpanAvx2(const uint32_t* from, uint32_t* to, int count,
+                                                 const Weights& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(kAlpha));
+    const auto b = static_cast<int16_t>(w.b);
+    const auto g = static_cast<int16_t>(w.g);
+    const auto r = static_cast<int16_t>(w.r);
+    const auto a = static_cast<int16_t>(w.a);
+    const __m256i weights = _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+    const bool copiesOpaque = !w.tinted && !w.additive;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i alpha = _mm256_and_si256(source, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) {
+            continue;
+        }
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        if (copiesOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+            _mm256_storeu_si256(at, source);
+            continue;
+        }
+        _mm256_storeu_si256(at, Laid8(source, _mm256_loadu_si256(at), weights, w));
+    }
+    // The rest four and one at a time: SSE2 code, which would stall on the wide registers' upper
+    // halves left as they are.
+    _mm256_zeroupper();
+    LaySpan(from + i, to + i, count - i, w);
+}
+#endif
 #else
 uint32_t Channel(uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xFFu;
@@ -221,6 +290,138 @@ Sampler SamplerFor(const PremultipliedPicture& picture, bool nearest, QuadRaster
     return sampler;
 }
 
+// Half a pixel beyond the picture's edges when they fade.
+double MarginOf(bool nearest, QuadRasterizer::Edges edges) {
+    return edges == QuadRasterizer::Edges::Faded && !nearest ? 0.5 : 0.0;
+}
+
+double Determinant(const QuadMap& map) {
+    return map.ux * map.vy - map.uy * map.vx;
+}
+
+// A quad squeezed to nothing, stretched beyond measure or at no real place shows nothing.
+bool Shows(const PremultipliedPicture& picture, const QuadMap& map) {
+    const double det = Determinant(map);
+    const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
+    return picture.width > 0 && picture.height > 0 && real && std::fabs(det) >= 1e-12;
+}
+
+// u and v stepped by du and dv `count` times, wrapping as the sums in 32 bits do.
+int Stepped(int start, int step, int count) {
+    return static_cast<int>(static_cast<uint32_t>(start) +
+                            static_cast<uint32_t>(step) * static_cast<uint32_t>(count));
+}
+
+// `count` samples along a row, from (u, v) on by (du, dv).
+void SampleRun(const Sampler& sampler, int u, int v, int du, int dv, int count, uint32_t* out) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = sampler.At(Stepped(u, du, i), Stepped(v, dv, i));
+    }
+}
+
+#if defined(LAWNKEEP_AVX2)
+// Each channel of p and q weighed by 256 - f and f, as Lerp does: no channel's sum passes 16
+// bits, so 16-bit lanes give the same bits.
+__attribute__((target("avx2"))) __m256i Lerp8(__m256i p, __m256i q, __m256i f) {
+    const __m256i f16 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    const __m256i g16 = _mm256_sub_epi16(_mm256_set1_epi16(256), f16);
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i redBlue =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low), g16),
+                                           _mm256_mullo_epi16(_mm256_and_si256(q, low), f16)),
+                          8);
+    const __m256i alphaGreen =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), g16),
+                                          _mm256_mullo_epi16(_mm256_srli_epi16(q, 8), f16)),
+                         _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+    return _mm256_or_si256(redBlue, alphaGreen);
+}
+
+// Eight samples at (us, vs), the same as Sampler::At gives one by one. The clamps keep every
+// read in the picture's frame, wherever the lanes point.
+__attribute__((target("avx2"))) __m256i Sample8(const Sampler& sampler, __m256i us, __m256i vs) {
+    const __m256i uLow = _mm256_set1_epi32(sampler.uLow);
+    const __m256i uHigh = _mm256_set1_epi32(sampler.uHigh);
+    const __m256i vLow = _mm256_set1_epi32(sampler.vLow);
+    const __m256i vHigh = _mm256_set1_epi32(sampler.vHigh);
+    const __m256i stride = _mm256_set1_epi32(sampler.stride);
+    const auto* origin = reinterpret_cast<const int*>(sampler.origin);
+    if (sampler.nearest) {
+        const __m256i s = _mm256_min_epi32(_mm256_max_epi32(us, uLow), uHigh);
+        const __m256i t = _mm256_min_epi32(_mm256_max_epi32(vs, vLow), vHigh);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride),
+                                            _mm256_srai_epi32(s, 16));
+        return _mm256_i32gather_epi32(origin, at, 4);
+    }
+    const __m256i half = _mm256_set1_epi32(kOne / 2);
+    const __m256i s = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(us, half), uLow), uHigh);
+    const __m256i t = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(vs, half), vLow), vHigh);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(t, 16), stride),
+                                        _mm256_srai_epi32(s, 16));
+    const __m256i fraction = _mm256_set1_epi32(0xFF);
+    const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(s, 8), fraction);
+    const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(t, 8), fraction);
+    const __m256i top =
+        Lerp8(_mm256_i32gather_epi32(origin, at, 4), _mm256_i32gather_epi32(origin + 1, at, 4), fx);
+    const __m256i bottom = Lerp8(_mm256_i32gather_epi32(origin + sampler.stride, at, 4),
+                                 _mm256_i32gather_epi32(origin + sampler.stride + 1, at, 4), fx);
+    return Lerp8(top, bottom, fy);
+}
+
+// SampleRun eight samples at a time, the last few under a mask.
+__attribute__((target("avx2"))) void SampleRunAvx2(const Sampler& sampler, int u, int v, int du,
+                                                   int dv, int count, uint32_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vs =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i uStep = _mm256_set1_epi32(Stepped(0, du, 8));
+    const __m256i vStep = _mm256_set1_epi32(Stepped(0, dv, 8));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Sample8(sampler, us, vs));
+        us = _mm256_add_epi32(us, uStep);
+        vs = _mm256_add_epi32(vs, vStep);
+    }
+    if (i < count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), mask, Sample8(sampler, us, vs));
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+// Clear pixels laid change nothing under them: a span with clear ones after it runs on over
+// them to a whole group of eight, while it stays on the target's row, and spares the slow ends.
+int RunOn(int count, bool clearAfter, int column, const PixelTarget& target) {
+    const int whole = (count + kGroup - 1) / kGroup * kGroup;
+    return clearAfter && column + whole <= target.width ? whole : count;
+}
+
+// How spans are laid and sampled: by default the widest this processor has.
+struct Spans {
+    void (*lay)(const uint32_t* from, uint32_t* to, int count, const Weights& w) = LaySpan;
+    void (*sample)(const Sampler& sampler, int u, int v, int du, int dv, int count,
+                   uint32_t* out) = SampleRun;
+};
+
+Spans WidestThereAre() {
+    Spans chosen;
+#if defined(LAWNKEEP_AVX2)
+    if (__builtin_cpu_supports("avx2")) {
+        chosen.lay = LaySpanAvx2;
+        chosen.sample = SampleRunAvx2;
+    }
+#endif
+    return chosen;
+}
+
+Spans& Used() {
+    static Spans spans = WidestThereAre();
+    return spans;
+}
+
 int Fixed(double value) {
     constexpr double kLimit = std::numeric_limits<int32_t>::max() / 2;
     return static_cast<int>(std::lround(std::clamp(value * kOne, -kLimit, kLimit)));
@@ -228,10 +429,18 @@ int Fixed(double value) {
 
 }  // namespace
 
+bool QuadRasterizer::HasWiderSpans() {
+    return WidestThereAre().lay != Spans{}.lay;
+}
+
+void QuadRasterizer::UseWidestSpans(bool widest) {
+    Used() = widest ? WidestThereAre() : Spans{};
+}
+
 void PremultipliedPicture::Resize(int newWidth, int newHeight) {
     width = std::max(0, newWidth);
     height = std::max(0, newHeight);
-    pixels.assign(static_cast<size_t>(width + 2) * static_cast<size_t>(height + 2), 0u);
+    pixels.assign(static_cast<size_t>(stride()) * static_cast<size_t>(height + 2), 0u);
     firstShown.assign(static_cast<size_t>(height), 0);
     endShown.assign(static_cast<size_t>(height), 0);
 }
@@ -290,54 +499,76 @@ QuadMap QuadRasterizer::MapQuad(double x, double y, double width, double height,
     return map;
 }
 
+RowSpan QuadRasterizer::BlitRows(const PremultipliedPicture& picture, int y, int targetHeight) {
+    const int first = std::clamp(y, 0, targetHeight);
+    const int end = std::clamp(y + picture.height, first, targetHeight);
+    return {first, end};
+}
+
 void QuadRasterizer::Blit(const PremultipliedPicture& picture, int x, int y, const Paint& paint,
-                          PixelTarget& target) {
+                          PixelTarget& target, RowSpan rows) {
     const Weights weights = WeightsOf(paint);
-    const int firstRow = std::max(0, -y);
-    const int endRow = std::min(picture.height, target.height - y);
+    const Spans& spans = Used();
+    const int top = std::max(rows.first, 0);
+    const int bottom = std::min(rows.end, target.height);
+    const int firstRow = std::max(0, top - y);
+    const int endRow = std::min(picture.height, bottom - y);
     for (int row = firstRow; row < endRow; ++row) {
+        const int shownEnd = picture.endShown[static_cast<size_t>(row)];
         const int first = std::max<int>(picture.firstShown[static_cast<size_t>(row)], -x);
-        const int end = std::min<int>(picture.endShown[static_cast<size_t>(row)], target.width - x);
+        const int end = std::min(shownEnd, target.width - x);
         if (first < end) {
             uint32_t* to =
                 target.pixels + static_cast<ptrdiff_t>(y + row) * target.stride + x + first;
-            LaySpan(picture.Row(row) + first, to, end - first, weights);
+            spans.lay(picture.Row(row) + first, to,
+                      RunOn(end - first, end == shownEnd, x + first, target), weights);
         }
     }
 }
 
-void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
-                          Edges edges, const Paint& paint, PixelTarget& target) {
-    const double det = map.ux * map.vy - map.uy * map.vx;
-    const bool real = std::isfinite(map.u0) && std::isfinite(map.v0) && std::isfinite(det);
-    // A quad squeezed to nothing, stretched beyond measure or at no real place shows nothing.
-    if (picture.width <= 0 || picture.height <= 0 || !real || std::fabs(det) < 1e-12) {
-        return;
+RowSpan QuadRasterizer::DrawRows(const PremultipliedPicture& picture, const QuadMap& map,
+                                 bool nearest, Edges edges, int targetHeight) {
+    if (!Shows(picture, map)) {
+        return {0, 0};
     }
-    // What of the picture reaches the target: half a pixel beyond its edges when they fade.
-    const double margin = edges == Edges::Faded && !nearest ? 0.5 : 0.0;
-    const double uLow = -margin;
-    const double vLow = -margin;
-    const double uHigh = picture.width + margin;
-    const double vHigh = picture.height + margin;
+    const double det = Determinant(map);
+    const double margin = MarginOf(nearest, edges);
     // The rows the picture's corners span on the target.
     double top = std::numeric_limits<double>::max();
     double bottom = std::numeric_limits<double>::lowest();
-    for (double u : {uLow, uHigh}) {
-        for (double v : {vLow, vHigh}) {
+    for (double u : {-margin, picture.width + margin}) {
+        for (double v : {-margin, picture.height + margin}) {
             const double y = (-map.vx * (u - map.u0) + map.ux * (v - map.v0)) / det;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
     }
-    const double rows = target.height;
+    const double rows = targetHeight;
     const int firstRow = static_cast<int>(std::floor(std::clamp(top, 0.0, rows)));
     const int endRow = static_cast<int>(std::ceil(std::clamp(bottom + 1.0, 0.0, rows)));
+    return {firstRow, std::max(firstRow, endRow)};
+}
+
+void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& map, bool nearest,
+                          Edges edges, const Paint& paint, PixelTarget& target, RowSpan rows) {
+    const RowSpan reached = DrawRows(picture, map, nearest, edges, target.height);
+    const int firstRow = std::max(reached.first, rows.first);
+    const int endRow = std::min(reached.end, rows.end);
+    if (firstRow >= endRow) {
+        return;
+    }
+    // What of the picture reaches the target.
+    const double margin = MarginOf(nearest, edges);
+    const double uLow = -margin;
+    const double vLow = -margin;
+    const double uHigh = picture.width + margin;
+    const double vHigh = picture.height + margin;
     const Weights weights = WeightsOf(paint);
     const Sampler sampler = SamplerFor(picture, nearest, edges);
+    const Spans& spans = Used();
     const int du = Fixed(map.ux);
     const int dv = Fixed(map.vx);
-    uint32_t sampled[kSampledRun];
+    uint32_t sampled[kSampledRun + kGroup];
     for (int row = firstRow; row < endRow; ++row) {
         const double centreY = row + 0.5;
         const double uRow = map.uy * centreY + map.u0;
@@ -352,12 +583,12 @@ void QuadRasterizer::Draw(const PremultipliedPicture& picture, const QuadMap& ma
         uint32_t* out = target.pixels + static_cast<ptrdiff_t>(row) * target.stride;
         for (int x = first; x < end; x += kSampledRun) {
             const int count = std::min(kSampledRun, end - x);
-            int u = Fixed(map.ux * (x + 0.5) + uRow);
-            int v = Fixed(map.vx * (x + 0.5) + vRow);
-            for (int i = 0; i < count; ++i, u += du, v += dv) {
-                sampled[i] = sampler.At(u, v);
-            }
-            LaySpan(sampled, out + x, count, weights);
+            const int u = Fixed(map.ux * (x + 0.5) + uRow);
+            const int v = Fixed(map.vx * (x + 0.5) + vRow);
+            spans.sample(sampler, u, v, du, dv, count, sampled);
+            const int laid = RunOn(count, true, x, target);
+            std::fill(sampled + count, sampled + laid, 0u);
+            spans.lay(sampled, out + x, laid, weights);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -47,7 +48,7 @@ struct Keyed {
     Place place;
     int innerOrder;  // within a group; zero for a lone renderer, whose place is its own
     int64_t innerCreated;
-    const Renderer* renderer;
+    Renderer* renderer;
 };
 
 // Field by field with early exits: this runs n log n times a frame.
@@ -76,6 +77,43 @@ bool DrawnBefore(const Keyed& a, const Keyed& b) {
         return a.innerOrder < b.innerOrder;
     }
     return a.innerCreated < b.innerCreated;
+}
+
+// Sorted as the last frame was, keys differ only where something moved: an insertion sort puts
+// the few out of place back at little cost. With more than this many moves a renderer (all of a
+// lawn reshuffled), the full sort takes over; both give the one order, as no two keys are equal.
+constexpr size_t kMovesPerRenderer = 8;
+
+// What the last collection drew, in its order (`lastAt` maps its places to `drawnBefore`).
+void InLastOrder(const std::vector<Keyed>& drawnBefore, const std::vector<size_t>& lastAt,
+                 std::vector<Keyed>& ordered) {
+    ordered.clear();
+    for (size_t at : lastAt) {
+        if (at != SIZE_MAX) {
+            ordered.push_back(drawnBefore[at]);
+        }
+    }
+}
+
+void InsertionSort(std::vector<Keyed>& keyed) {
+    const size_t allowed = kMovesPerRenderer * keyed.size();
+    size_t moves = 0;
+    for (size_t i = 1; i < keyed.size(); ++i) {
+        if (!DrawnBefore(keyed[i], keyed[i - 1])) {
+            continue;
+        }
+        Keyed moving = keyed[i];
+        size_t j = i;
+        for (; j > 0 && DrawnBefore(moving, keyed[j - 1]); --j) {
+            keyed[j] = keyed[j - 1];
+        }
+        keyed[j] = moving;
+        moves += i - j;
+        if (moves > allowed) {
+            std::sort(keyed.begin(), keyed.end(), DrawnBefore);
+            return;
+        }
+    }
 }
 
 bool OwnerBefore(const GroupEntry& entry, const GameObject* owner) {
@@ -160,32 +198,55 @@ void Renderer::OnDisable() {
 void Renderer::CollectSorted(std::vector<const Renderer*>& out) {
     // Kept to draw without allocating every frame.
     static std::vector<GroupEntry> groups;
-    static std::vector<Keyed> keyed;
+    static std::vector<Keyed> keyed;     // drawn by the last collection, as the live list has them
+    static std::vector<Keyed> arriving;  // not drawn by it
+    static std::vector<Keyed> ordered;
+    static std::vector<Keyed> merged;
+    static std::vector<size_t> lastAt;  // last collection's places, to their entry in keyed
+    static uint64_t collection = 1;     // so that a new renderer (drawn in 0) never reads as drawn
+    static size_t lastCount = 0;
+    ++collection;
     IndexGroups(groups);
     keyed.clear();
-    for (const Renderer* renderer : Live()) {
+    arriving.clear();
+    lastAt.assign(lastCount, SIZE_MAX);
+    for (Renderer* renderer : Live()) {
         if (renderer->IsDestroyed()) {
             continue;  // gone at the end of this frame; handles already read as empty
         }
         const GroupEntry* group =
             renderer->JoinsSortingGroup() ? NearestGroup(groups, *renderer->transform()) : nullptr;
+        Keyed entry;
         if (group != nullptr) {
-            keyed.push_back(
-                {group->place, renderer->sortingOrder_, renderer->GetInstanceID(), renderer});
+            entry = {group->place, renderer->sortingOrder_, renderer->GetInstanceID(), renderer};
         } else {
             Place alone;
             alone.layer = LayerPosition(renderer->sortingLayerName_);
             alone.order = renderer->sortingOrder_;
             alone.created = renderer->GetInstanceID();
-            keyed.push_back({alone, 0, 0, renderer});
+            entry = {alone, 0, 0, renderer};
+        }
+        if (renderer->drawnIn_ + 1 == collection) {
+            lastAt[renderer->drawnAt_] = keyed.size();
+            keyed.push_back(entry);
+        } else {
+            arriving.push_back(entry);
         }
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed& a, const Keyed& b) { return DrawnBefore(a, b); });
+    // What was drawn before is nearly in order; what arrived since is sorted on its own and merged.
+    InLastOrder(keyed, lastAt, ordered);
+    InsertionSort(ordered);
+    std::sort(arriving.begin(), arriving.end(), DrawnBefore);
+    merged.clear();
+    std::merge(ordered.begin(), ordered.end(), arriving.begin(), arriving.end(),
+               std::back_inserter(merged), DrawnBefore);
     out.clear();
-    for (const Keyed& entry : keyed) {
-        out.push_back(entry.renderer);
+    for (size_t i = 0; i < merged.size(); ++i) {
+        merged[i].renderer->drawnAt_ = i;
+        merged[i].renderer->drawnIn_ = collection;
+        out.push_back(merged[i].renderer);
     }
+    lastCount = merged.size();
 }
 
 }  // namespace engine

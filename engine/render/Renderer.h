@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ private:
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     size_t liveIndex_ = 0;  // its place in the live list while enabled
+    // Where it was drawn by the last CollectSorted, and which that was.
+    size_t drawnAt_ = 0;
+    uint64_t drawnIn_ = 0;
     InstanceCount<Renderer> counted_;
 };
 

@@ -249,6 +249,9 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
     SDL_BlendMode blend =
         command.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (command.texture == nullptr) {
+        if (copies_) {
+            copies_->Flush();  // SDL draws over what is queued before it
+        }
         SDL_SetRenderDrawBlendMode(renderer_, blend);
         SDL_SetRenderDrawColor(renderer_, r, g, b, a);
         SDL_RenderFillRectF(renderer_, &dest);
@@ -260,6 +263,7 @@ void SdlBackend::DrawCommand(const struct DrawCommand& command) {
         if (copies_->Draw(command, outputHeight_, screen_)) {
             return;
         }
+        copies_->Flush();
     }
     SDL_Texture* texture = Resolve(*command.texture, command.silhouette);
     if (texture == nullptr) {
@@ -376,6 +380,14 @@ void SdlBackend::Count(SDL_Texture* texture) {
     bound_ = texture;
 }
 
+bool SdlBackend::CoversOutput(const SDL_FRect& rect) const {
+    int width = 0;
+    int height = 0;
+    return SDL_GetRendererOutputSize(renderer_, &width, &height) == 0 && rect.x == 0.0f &&
+           rect.y == 0.0f && rect.w == static_cast<float>(width) &&
+           rect.h == static_cast<float>(height);
+}
+
 // The window's own pixels, when they are 32-bit and can be written to directly.
 PixelTarget SdlBackend::WritableScreen() const {
     SDL_Surface* screen = copies_ ? SDL_GetWindowSurface(window_) : nullptr;
@@ -392,11 +404,13 @@ void SdlBackend::Draw(const Frame& frame) {
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(frame.bars.r), ToByte(frame.bars.g),
-                           ToByte(frame.bars.b), 255);
-    SDL_RenderClear(renderer_);
     SDL_FRect view{frame.view.x, static_cast<float>(outputHeight_) - frame.view.yMax(),
                    frame.view.width, frame.view.height};
+    if (!CoversOutput(view)) {  // else the view's fill leaves nothing of the bars
+        SDL_SetRenderDrawColor(renderer_, ToByte(frame.bars.r), ToByte(frame.bars.g),
+                               ToByte(frame.bars.b), 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawColor(renderer_, ToByte(frame.background.r), ToByte(frame.background.g),
                            ToByte(frame.background.b), 255);
     stats_ = {};

@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -67,6 +68,8 @@ private:
     void DropAtlas();
     void Count(SDL_Texture* texture);
     PixelTarget WritableScreen() const;
+    // Whether a rectangle of the window's pixels is all of them.
+    bool CoversOutput(const SDL_FRect& rect) const;
     void Release(uint64_t textureId);
     static void ReleaseFromAny(uint64_t textureId);
     void Close();

@@ -16,8 +16,16 @@ constexpr uint64_t kFramesKeptUnused = 120;
 constexpr float kFarAway = 1e6f;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
+// std::lround of a finite float, halves away from zero, without the library call: in a double
+// the half added is exact.
+int Rounded(float value) {
+    const double exact = value;
+    return static_cast<int>(exact < 0.0 ? exact - 0.5 : exact + 0.5);
+}
+
 uint8_t ToByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    return scaled >= 0.0f ? static_cast<uint8_t>(Rounded(scaled)) : 0;  // NaN shows nothing
 }
 
 Paint PaintOf(const DrawCommand& command) {
@@ -69,12 +77,12 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const int x = static_cast<int>(d.x);
     const int y = static_cast<int>(top);
     // Whole degrees: a swinging limb goes through a few dozen of them, over and over.
-    const int halfDegrees = static_cast<int>(std::lround(-command.angle)) % 360 * 2;
+    const int halfDegrees = Rounded(-command.angle) % 360 * 2;
     const bool turned = halfDegrees != 0;
     const int flips = (command.flipX ? 1 : 0) | (command.flipY ? 2 : 0);
     const bool resized = width != picture.width() || height != picture.height();
     if (!turned && flips == 0 && !resized) {
-        QuadRasterizer::Blit(Source(command), x, y, paint, target);
+        bands_.Blit(Source(command), x, y, paint, target);
         return true;
     }
     // Turned about its pivot put on a whole pixel.
@@ -82,8 +90,8 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const float pivotY = static_cast<float>(height) - command.pivot.y;  // from the top
     const float pivotLeft = std::round(d.x + pivotX);
     const float pivotTop = std::round(top + pivotY);
-    const int pivotX4 = turned ? static_cast<int>(std::lround(pivotX * 4.0f)) : 0;
-    const int pivotY4 = turned ? static_cast<int>(std::lround(pivotY * 4.0f)) : 0;
+    const int pivotX4 = turned ? Rounded(pivotX * 4.0f) : 0;
+    const int pivotY4 = turned ? Rounded(pivotY * 4.0f) : 0;
     // A picture whose size holds still gets its copies; one that grows or shrinks is mapped
     // from the picture, where its copy would show.
     const Copy* upright =
@@ -104,7 +112,7 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
         return true;
     }
     if (!turned && flips == 0) {
-        QuadRasterizer::Blit(upright->picture, x, y, paint, target);
+        bands_.Blit(upright->picture, x, y, paint, target);
         return true;
     }
     const Key key{picture.id(), command.silhouette, width, height, halfDegrees, pivotX4, pivotY4,
@@ -112,10 +120,10 @@ bool SoftwareCopies::Draw(const DrawCommand& command, int outputHeight, PixelTar
     const PremultipliedPicture& from = upright != nullptr ? upright->picture : Source(command);
     const Copy* copy = Lookup(command, key, true, &from);
     if (turned) {
-        QuadRasterizer::Blit(copy->picture, static_cast<int>(pivotLeft) + copy->left,
-                             static_cast<int>(pivotTop) + copy->top, paint, target);
+        bands_.Blit(copy->picture, static_cast<int>(pivotLeft) + copy->left,
+                    static_cast<int>(pivotTop) + copy->top, paint, target);
     } else {
-        QuadRasterizer::Blit(copy->picture, x, y, paint, target);
+        bands_.Blit(copy->picture, x, y, paint, target);
     }
     return true;
 }
@@ -127,13 +135,16 @@ void SoftwareCopies::DrawMapped(const DrawCommand& command, const Rect& quad, co
         QuadRasterizer::MapQuad(quad.x, quad.y, quad.width, quad.height, pivot.x, pivot.y, degrees,
                                 command.flipX, command.flipY, from.width, from.height);
     const auto edges = degrees != 0.0f ? QuadRasterizer::Edges::Faded : QuadRasterizer::Edges::Held;
-    QuadRasterizer::Draw(from, map, Nearest(command), edges, paint, target);
+    bands_.Draw(from, map, Nearest(command), edges, paint, target);
 }
 
 const PremultipliedPicture& SoftwareCopies::Source(const DrawCommand& command) {
     Copy& source = copies_[Key{command.texture->id(), command.silhouette, 0, 0, 0, 0, 0, 0}];
     source.lastFrame = frame_;
     if (source.version != command.texture->version()) {
+        if (source.version != 0) {
+            bands_.Flush();  // queued quads may draw from the picture it was
+        }
         source.picture = QuadRasterizer::FromTexture(*command.texture, command.silhouette);
         source.version = command.texture->version();
     }
@@ -153,6 +164,9 @@ const SoftwareCopies::Copy* SoftwareCopies::Lookup(const DrawCommand& command, c
     Copy& copy = made->second;
     copy.lastFrame = frame_;
     if (copy.version != command.texture->version()) {
+        if (copy.version != 0) {
+            bands_.Flush();
+        }
         Make(command, key, from != nullptr ? *from : Source(command), copy);
     }
     return &copy;
@@ -209,6 +223,7 @@ void SoftwareCopies::Make(const DrawCommand& command, const Key& key,
 }
 
 void SoftwareCopies::EndFrame() {
+    bands_.Flush();
     askedBefore_.swap(asked_);
     asked_.clear();
     if (++frame_ % kFramesKeptUnused != 0) {
@@ -224,6 +239,7 @@ void SoftwareCopies::EndFrame() {
 }
 
 void SoftwareCopies::Release(uint64_t textureId) {
+    bands_.Flush();
     auto it = copies_.lower_bound(Key{textureId, false, 0, 0, 0, 0, 0, 0});
     while (it != copies_.end() && std::get<0>(it->first) == textureId) {
         it = copies_.erase(it);

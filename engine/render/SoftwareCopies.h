@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/core/Vector2.h"
+#include "engine/render/BandedRasterizer.h"
 #include "engine/render/QuadRasterizer.h"
 #include "engine/render/Rect.h"
 
@@ -21,12 +22,17 @@ class Texture;
 // copies follow at once, as a swinging limb keeps going through the same few dozen angles. A quad
 // with no copy yet (a particle that grows, a tween) is mapped onto the window from the picture
 // itself, pixel by pixel, on the whole pixels its copy would take. Copies not drawn for two
-// seconds are let go.
+// seconds are let go. The quads are laid in bands on `threads` threads (BandedRasterizer) once
+// Flush is called, and at the end of the frame.
 class SoftwareCopies {
 public:
+    explicit SoftwareCopies(int threads = 0) : bands_(threads) {}
+
     // Draws a quad of a whole texture onto `target`, a window `outputHeight` pixels tall; false
     // (nothing drawn) for a quad showing part of one, which SDL draws.
     bool Draw(const DrawCommand& command, int outputHeight, PixelTarget& target);
+    // Lays what Draw queued: call before anything else draws on the target.
+    void Flush() { bands_.Flush(); }
     void EndFrame();
     void Release(uint64_t textureId);
 
@@ -53,6 +59,7 @@ private:
     void DrawMapped(const DrawCommand& command, const Rect& quad, const Vector2& pivot,
                     float degrees, const Paint& paint, PixelTarget& target);
 
+    BandedRasterizer bands_;
     uint64_t frame_ = 0;
     std::map<Key, Copy> copies_;
     std::set<Key> askedBefore_;  // asked for in the frame before, without a copy

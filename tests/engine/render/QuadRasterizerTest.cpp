@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "tests/engine/render/PixelCanvas.h"
 
 namespace {
 
@@ -23,48 +25,7 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-// Target pixels framed by a guard band that nothing may write to.
-class Canvas {
-public:
-    Canvas(int width, int height, uint32_t fill)
-        : width_(width),
-          stride_(width + 2 * kGuard),
-          pixels_(static_cast<size_t>(stride_) * (height + 2 * kGuard), kSentinel) {
-        target_ = {&pixels_[static_cast<size_t>(kGuard * stride_ + kGuard)], width, height,
-                   stride_};
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                target_.pixels[y * stride_ + x] = fill;
-            }
-        }
-    }
-    PixelTarget& target() { return target_; }
-    uint32_t At(int x, int y) const { return target_.pixels[y * stride_ + x]; }
-    int Count(uint32_t value) const {
-        int count = 0;
-        for (int y = 0; y < target_.height; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                count += At(x, y) == value ? 1 : 0;
-            }
-        }
-        return count;
-    }
-    bool GuardUntouched() const {
-        int inside = 0;
-        for (uint32_t pixel : pixels_) {
-            inside += pixel == kSentinel ? 0 : 1;
-        }
-        return inside == width_ * target_.height;
-    }
-
-private:
-    static constexpr int kGuard = 4;
-    static constexpr uint32_t kSentinel = 0x5A5A5A5Au;
-    int width_;
-    int stride_;
-    std::vector<uint32_t> pixels_;
-    PixelTarget target_;
-};
+using Canvas = lawnkeep::testing::PixelCanvas;
 
 PremultipliedPicture Filled(int width, int height, uint32_t (*colour)(int x, int y, int width)) {
     PremultipliedPicture picture;
@@ -156,6 +117,40 @@ TEST(QuadRasterizerBlitTest, ShowsOnlyWhatFallsOnTheTarget) {
         EXPECT_EQ(c.shown, canvas.Count(kRed));
         EXPECT_EQ(25 - c.shown, canvas.Count(kBlue));
         EXPECT_TRUE(canvas.GuardUntouched());
+    }
+}
+
+// A row laid in whole groups of pixels runs on over the clear ones after it: the target must
+// come out as if each row had been laid on a target no wider than the picture.
+TEST(QuadRasterizerBlitTest, NothingBesideAPictureChangesWhereverItsRowsEnd) {
+    const Paint paints[] = {{}, {255, 90, 30, 200, false}, {255, 255, 255, 255, true}};
+    constexpr int kAt = 3;
+    for (const Paint& paint : paints) {
+        for (int width = 1; width <= 20; ++width) {
+            SCOPED_TRACE(::testing::Message() << width << " wide, "
+                                              << (paint.additive  ? "added"
+                                                  : paint.a < 255 ? "tinted"
+                                                                  : "plain"));
+            const PremultipliedPicture picture = lawnkeep::testing::Speckled(width, 6, width + 40);
+            Canvas wide(40, 6, kBlack);
+            QuadRasterizer::Blit(lawnkeep::testing::Speckled(40, 6, 5), 0, 0, {}, wide.target());
+            const Canvas under = wide;
+            Canvas alone(width, 6, kBlack);
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    alone.target().pixels[y * alone.target().stride + x] = under.At(kAt + x, y);
+                }
+            }
+            QuadRasterizer::Blit(picture, kAt, 0, paint, wide.target());
+            QuadRasterizer::Blit(picture, 0, 0, paint, alone.target());
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const bool inside = x >= kAt && x < kAt + width;
+                    ASSERT_EQ(inside ? alone.At(x - kAt, y) : under.At(x, y), wide.At(x, y))
+                        << x << ", " << y;
+                }
+            }
+        }
     }
 }
 
@@ -333,6 +328,77 @@ TEST(QuadRasterizerDrawTest,
                              false, Edges::Faded, {}, canvas.target());
         EXPECT_EQ(64, canvas.Count(kBlue));
         EXPECT_TRUE(canvas.GuardUntouched());
+    }
+}
+
+// Keeps to the spans every x86-64 has while it lives.
+class NarrowSpans {
+public:
+    NarrowSpans() { QuadRasterizer::UseWidestSpans(false); }
+    ~NarrowSpans() { QuadRasterizer::UseWidestSpans(true); }
+    NarrowSpans(const NarrowSpans&) = delete;
+    NarrowSpans& operator=(const NarrowSpans&) = delete;
+};
+
+TEST(QuadRasterizerTest, WideSpansLayTheSameBitsAsNarrowOnes) {
+    if (!QuadRasterizer::HasWiderSpans()) {
+        GTEST_SKIP() << "no spans wider than SSE2's on this processor";
+    }
+    struct Case {
+        const char* name;
+        Paint paint;
+        bool mapped;
+        double degrees;
+        double scale;  // of the quad against its picture
+        bool nearest;
+        Edges edges;
+    };
+    const Case cases[] = {
+        {"copied", {}, false, 0, 1, false, Edges::Held},
+        {"tinted", {255, 90, 30, 255, false}, false, 0, 1, false, Edges::Held},
+        {"faded", {255, 255, 255, 77, false}, false, 0, 1, false, Edges::Held},
+        {"added", {255, 255, 255, 255, true}, false, 0, 1, false, Edges::Held},
+        {"added, tinted and faded", {40, 200, 255, 180, true}, false, 0, 1, false, Edges::Held},
+        {"stretched", {}, true, 0, 1.7, false, Edges::Held},
+        {"stretched, nearest", {}, true, 0, 1.7, true, Edges::Held},
+        {"shrunk and turned", {}, true, 23, 0.6, false, Edges::Faded},
+        {"turned, nearest", {}, true, -71, 1.3, true, Edges::Faded},
+        {"turned, tinted and added",
+         {255, 128, 64, 200, true},
+         true,
+         150,
+         1.1,
+         false,
+         Edges::Faded},
+    };
+    // Rows of every length up to a few groups of eight, so that every tail is laid.
+    for (const Case& c : cases) {
+        for (int width = 1; width <= 27; ++width) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << width << " wide");
+            const PremultipliedPicture picture = lawnkeep::testing::Speckled(width, 9, width);
+            const PremultipliedPicture under = lawnkeep::testing::Speckled(64, 40, 99);
+            Canvas narrow(64, 40, kBlack);
+            Canvas wide(64, 40, kBlack);
+            for (Canvas* canvas : {&narrow, &wide}) {
+                std::optional<NarrowSpans> keep;
+                if (canvas == &narrow) {
+                    keep.emplace();
+                }
+                QuadRasterizer::Blit(under, 0, 0, {}, canvas->target());
+                if (c.mapped) {
+                    const double w = width * c.scale;
+                    const double h = 9 * c.scale;
+                    QuadRasterizer::Draw(
+                        picture,
+                        QuadRasterizer::MapQuad(3.3, 5.6, w, h, w / 2, h / 2, c.degrees,
+                                                width % 2 == 0, width % 3 == 0, width, 9),
+                        c.nearest, c.edges, c.paint, canvas->target());
+                } else {
+                    QuadRasterizer::Blit(picture, width % 5 - 2, 3, c.paint, canvas->target());
+                }
+            }
+            EXPECT_EQ(narrow.all(), wide.all());
+        }
     }
 }
 

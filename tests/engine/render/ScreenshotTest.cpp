@@ -272,6 +272,52 @@ TEST_F(ScreenshotTest, AResizedSpriteShowsTheSameFromItsFirstFrameOn) {
     }
 }
 
+std::shared_ptr<engine::Texture> Plain(const Color& colour) {
+    auto texture = engine::Texture::Create(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            texture->SetPixel(x, y, colour);
+        }
+    }
+    return texture;
+}
+
+// Our own quads are laid later than they are drawn: what SDL draws itself (a fill, part of a
+// texture) must still come out over what was drawn before it and under what follows.
+TEST_F(ScreenshotTest, FillsAndPartsDrawnBySdlKeepTheirPlaceAmongTheQuads) {
+    const auto white = Plain(Color::white());
+    const auto magenta = Plain({1.0f, 0.0f, 1.0f, 1.0f});
+    const auto quad = [](const engine::Texture* texture, engine::Rect source, float x,
+                         float width) {
+        engine::DrawCommand command;
+        command.texture = texture;
+        command.source = source;
+        command.dest = {x, 100.0f, width, 40.0f};  // screen points from the bottom left
+        return command;
+    };
+    const uint64_t overlay = Graphics::AddOverlay([&](engine::DrawList& list) {
+        engine::DrawCommand fill = quad(nullptr, {}, 150.0f, 25.0f);
+        fill.color = Color::green();
+        list.Add(fill);                                             // SDL's, over the square
+        list.Add(quad(white.get(), {0, 0, 4, 4}, 155.0f, 15.0f));   // ours
+        list.Add(quad(magenta.get(), {0, 0, 2, 2}, 160.0f, 5.0f));  // part of one: SDL's
+    });
+    const fs::path file = dir_ / "order.png";
+    for (int frames : {0, 2}) {  // mapped the first time, then from copies
+        SCOPED_TRACE(frames);
+        ASSERT_TRUE(ShotAfterFrames(file, frames));
+        Picture picture(file);
+        ASSERT_TRUE(picture.loaded());
+        ExpectColour({255, 0, 0}, picture.At(145, 120));
+        ExpectColour({0, 255, 0}, picture.At(152, 120));
+        ExpectColour({255, 255, 255}, picture.At(157, 120));
+        ExpectColour({255, 0, 255}, picture.At(162, 120));
+        ExpectColour({255, 255, 255}, picture.At(167, 120));
+        ExpectColour({0, 255, 0}, picture.At(172, 120));
+    }
+    Graphics::RemoveOverlay(overlay);
+}
+
 TEST_F(ScreenshotTest, AFolderThatDoesNotExistIsAnError) {
     engine::LogCapture log;
     EXPECT_FALSE(Graphics::RenderScreenshot((dir_ / "no" / "such" / "frame.png").string()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,58 @@ TEST_F(SortingTest, ChangingTheListReordersExistingRenderers) {
     SortingLayer::SetLayers({"Zombies", "Background"});
     EXPECT_EQ((std::vector<std::string>{"zombie", "back"}), DrawOrder());
     EXPECT_EQ(0, SortingLayer::IndexOf("Default")) << "Default is always there";
+}
+
+// Each frame starts from the order of the frame before: what changed since must still land where
+// a fresh sort puts it, a few changes or many.
+TEST_F(SortingTest, FrameAfterFrameTheOrderFollowsEveryChange) {
+    struct Made {
+        SpriteRenderer* renderer;
+        int order;
+    };
+    std::vector<Made> made;  // in creation order
+    uint32_t state = 12345u;
+    const auto next = [&state](uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    const auto make = [&] {
+        const int order = static_cast<int>(next(20));
+        made.push_back({Make("r" + std::to_string(made.size()), "Default", order), order});
+    };
+    for (int i = 0; i < 150; ++i) {
+        make();
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        // Every tenth frame reorders everything; the others change a few.
+        const uint32_t changed = frame % 10 == 9 ? 150u : 1u + next(6);
+        for (uint32_t i = 0; i < changed; ++i) {
+            Made& m = made[next(static_cast<uint32_t>(made.size()))];
+            m.order = static_cast<int>(next(20));
+            m.renderer->SetSortingOrder(m.order);
+        }
+        for (uint32_t i = next(3); i > 0; --i) {
+            SpriteRenderer* toggled = made[next(static_cast<uint32_t>(made.size()))].renderer;
+            toggled->SetEnabled(!toggled->enabled());
+        }
+        for (uint32_t i = next(3); i > 0; --i) {
+            make();
+        }
+        std::vector<const Made*> expected;
+        for (const Made& m : made) {
+            if (m.renderer->enabled()) {
+                expected.push_back(&m);
+            }
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Made* a, const Made* b) { return a->order < b->order; });
+        std::vector<std::string> names;
+        for (const Made* m : expected) {
+            names.push_back(m->renderer->name());
+        }
+        ASSERT_EQ(names, DrawOrder());
+    }
 }
 
 TEST_F(SortingTest, RepeatedAndEmptyNamesAreDropped) {
