@@ -26,6 +26,8 @@ public:
     void Tighten(int leaf, const Aabb& tight);
     void Remove(int leaf);
     void Clear();
+    // Room for this many leaves, so that inserting up to them never allocates.
+    void Reserve(size_t leaves);
 
     // Calls visit(item) for every leaf whose box overlaps the area (touching counts).
     template <class Visit>

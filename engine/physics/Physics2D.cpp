@@ -106,6 +106,10 @@ void Physics2D::SyncTransforms() {
     PhysicsWorld::Get().SyncTransforms();
 }
 
+void Physics2D::ReserveLiveRoom() {
+    PhysicsWorld::Get().ReserveLiveRoom();
+}
+
 bool Physics2D::autoSyncTransforms() {
     return PhysicsWorld::Get().autoSyncTransforms();
 }

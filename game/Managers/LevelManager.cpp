@@ -10,6 +10,7 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingGroup.h"
@@ -117,10 +118,11 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     if (UIManager* ui = UIManager::Instance()) {
         ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
     }
-    // Every renderer the level can show exists by now, awake or asleep in its pool.
+    // Every renderer and collider the level can show exists by now, awake or asleep in its pool.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
+    engine::Physics2D::ReserveLiveRoom();
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);

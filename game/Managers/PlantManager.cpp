@@ -12,6 +12,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -455,10 +456,11 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     engine::SceneManager::GetActiveScene().ReserveArrivals(prepared_.staging->objects().size() -
                                                            staged);
     ReserveProducedSun(*record->prefab, wanted, seconds);
-    // The copies' renderers join the enabled ones when they are planted.
+    // The copies' renderers and colliders join the live ones when they are planted.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
+    engine::Physics2D::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.
