@@ -7,7 +7,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "tests/engine/physics/HeapCount.h"
+#include "tests/support/HeapCount.h"
 #include "tests/engine/physics/PhysicsObjects.h"
 #include "tests/support/WorldTest.h"
 
