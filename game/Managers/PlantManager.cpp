@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
@@ -456,11 +457,12 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     engine::SceneManager::GetActiveScene().ReserveArrivals(prepared_.staging->objects().size() -
                                                            staged);
     ReserveProducedSun(*record->prefab, wanted, seconds);
-    // The copies' renderers and colliders join the live ones when they are planted.
+    // The copies' renderers, colliders and animators join the live ones when they are planted.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
     engine::Physics2D::ReserveLiveRoom();
+    engine::AnimatorSystem::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.
