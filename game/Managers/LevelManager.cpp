@@ -342,9 +342,10 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
             Log::Info("成功在第 {0} 行生成Boss: {1}", row, entry.bossZombieKey);
         }
         if (entry.pauseNormalZombies) {
+            // Both live in this routine's frame while it waits: the condition is made in place.
             const engine::Handle<engine::GameObject> bossObject(spawned);
             engine::WaitUntil bossGone{
-                [bossObject] { return !bossObject || !bossObject->activeInHierarchy(); }};
+                [&bossObject] { return !bossObject || !bossObject->activeInHierarchy(); }};
             co_await bossGone;
             if (debugMode) {
                 Log::Info("Boss被击败，恢复普通僵尸生成");
