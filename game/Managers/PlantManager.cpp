@@ -94,6 +94,7 @@ void PlantManager::OnApplicationQuit() {
 void PlantManager::InitializePlants() {
     LoadPlantConfigurations();
     RebuildDictionary();
+    MakeRoomToPlace();
     LoadPlantUnlockStatus();
     Log::Info("植物管理器初始化完成，已加载 {0} 个植物配置", plantDatabase_.size());
 }
@@ -141,6 +142,16 @@ PlantManager::PlantData PlantManager::BuildRecord(const PlantDataSO& asset) {
     return record;
 }
 
+// The record being planted is copied into kept room as big as the biggest, so that planting
+// copies without allocating.
+void PlantManager::MakeRoomToPlace() {
+    for (const PlantData& record : plantDatabase_) {
+        placingPlant_.plantId.reserve(record.plantId.size());
+        placingPlant_.plantName.reserve(record.plantName.size());
+        placingPlant_.description.reserve(record.description.size());
+    }
+}
+
 // A later record with the same id wins the look-up; both stay in the list.
 void PlantManager::RebuildDictionary() {
     plantDictionary_.clear();
@@ -171,6 +182,7 @@ void PlantManager::ReloadPlantConfigurations() {
     }
     LoadPlantConfigurations();
     RebuildDictionary();
+    MakeRoomToPlace();
     for (PlantData& record : plantDatabase_) {
         if (auto it = remembered.find(record.plantId); it != remembered.end()) {
             record.unlocked = it->second;
