@@ -119,13 +119,14 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     if (UIManager* ui = UIManager::Instance()) {
         ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
     }
-    // Every renderer, collider and animator the level can show exists by now, awake or asleep
-    // in its pool.
+    // Every renderer, collider, animator and behaviour the level can show exists by now, awake
+    // or asleep in its pool.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
     engine::Physics2D::ReserveLiveRoom();
     engine::AnimatorSystem::ReserveLiveRoom();
+    engine::Behaviour::ReserveLiveRoom();
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);

@@ -469,12 +469,14 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     engine::SceneManager::GetActiveScene().ReserveArrivals(prepared_.staging->objects().size() -
                                                            staged);
     ReserveProducedSun(*record->prefab, wanted, seconds);
-    // The copies' renderers, colliders and animators join the live ones when they are planted.
+    // The copies' renderers, colliders, animators and behaviours join the live ones when they
+    // are planted.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
     engine::Physics2D::ReserveLiveRoom();
     engine::AnimatorSystem::ReserveLiveRoom();
+    engine::Behaviour::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.

@@ -7,8 +7,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "tests/support/HeapCount.h"
 #include "tests/engine/physics/PhysicsObjects.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 // The world's own lists grow as colliders join it, which happens as objects spawn, so that a
@@ -66,7 +66,8 @@ TEST_F(AllocationTest, QueriesAndCollidersComingAndGoingAllocateNothing) {
 // Pooled objects wait inactive, their colliders outside the world. Once room is made for
 // every collider in existence, waking them all at once (more than any other test holds, on
 // two layers, each trigger touching one collider) grows none of the world's lists: not the
-// layers' trees, not the bodies, not the contacts opened in the step after.
+// layers' trees, not the bodies, not the contacts opened in the step after, not the list a
+// single-result query finds them all in.
 TEST_F(AllocationTest, WakingCollidersAfterReservingLiveRoomAllocatesNothing) {
     constexpr int kPairs = 2500;
     constexpr int kBullets = 8;
@@ -96,9 +97,11 @@ TEST_F(AllocationTest, WakingCollidersAfterReservingLiveRoomAllocatesNothing) {
     }
     world.Step();
     world.Overlap(ColliderShape::Circle({0.0f, 0.0f}, 1.0e5f), LayerMask(1u << kZombies), found);
+    Collider2D* oldest = engine::Physics2D::OverlapCircle({0.0f, 0.0f}, 1.0e5f);
     const uint64_t allocations = HeapAllocationCount() - before;
 
     EXPECT_EQ(found.size(), static_cast<size_t>(kPairs));
+    EXPECT_NE(oldest, nullptr);
     EXPECT_EQ(allocations, 0u);
 }
 
