@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "engine/render/InstanceCount.h"
 
 namespace engine {
 
@@ -125,6 +126,7 @@ private:
     bool transitionsFailed_ = false;  // and nothing they test has changed since
     bool warnedMissingPath_ = false;
     int systemIndex_ = -1;
+    InstanceCount<Animator> counted_;  // what AnimatorSystem makes room for
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/InstanceCount.h"
+
 namespace engine {
 
 class Animator;
@@ -17,6 +19,8 @@ public:
     // The frame's animation phase: every animator on scaled game time.
     static void Step();
     static void Reset();
+    // Every animator in existence, twice: one leaving and back within a step takes two places.
+    static void ReserveLiveRoom() { Items().reserve(2 * InstanceCount<Animator>::Count()); }
 
 private:
     static void Compact();

@@ -4,12 +4,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other) {}
+Behaviour::Behaviour() {
+    ++count_;
+}
+
+Behaviour::Behaviour(const Behaviour& other) : Component(other) {
+    ++count_;
+}
+
+void Behaviour::ReserveLiveRoom() {
+    BehaviourList::Reserve(count_);
+    RoutineScheduler::Reserve(count_);
+    SceneManager::ReserveDestroys(count_);
+}
 
 Behaviour::~Behaviour() {
+    --count_;
     if (routineCount_ > 0) {
         RoutineScheduler::StopAll(this);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -15,9 +16,14 @@ class Collider2D;
 // destroyed; disabling the behaviour alone leaves them running.
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour();
     Behaviour(const Behaviour& other);
     ~Behaviour() override;
+
+    // Room for every behaviour in existence, asleep in a pool or not, to run at once, each with
+    // a routine, and to be destroyed in one frame: ahead of play, so that waking them allocates
+    // nothing.
+    static void ReserveLiveRoom();
 
     Behaviour* AsBehaviour() final { return this; }
 
@@ -46,6 +52,7 @@ private:
     bool started_ = false;
     int listIndex_ = -1;
     int routineCount_ = 0;
+    static inline size_t count_ = 0;  // in existence
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -14,6 +15,9 @@ public:
     static void Remove(Behaviour* behaviour);  // leaves a hole until Compact
     static void Compact();
     static void Clear();
+    // Room for this many behaviours, twice: one leaving and back before a compaction takes two
+    // places.
+    static void Reserve(size_t behaviours) { Items().reserve(2 * behaviours); }
 
     // A behaviour went live, or joined: the next StartPending has something to look for.
     static void NoteStartable() { startable_ = true; }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -37,31 +36,33 @@ struct CastCache {
 };
 
 // The slow way, learned once per concrete type: the table keeps every answer, so a type that
-// loses its slot to another is found again without a dynamic_cast. It is a sorted list with room
-// for more types than the game has, so that a type first met in the middle of play (a pooled
-// object woken) is learned without an allocation.
+// loses its slot to another is found again without a dynamic_cast. It is a sorted list in static
+// storage with room for more types than the game has, so that a type first met in the middle of
+// play (a pooled object woken) is learned without an allocation; past that room an answer is
+// worked out every time rather than kept.
 template <class T>
 std::ptrdiff_t LearnOffset(Component* component, const std::type_info* concrete) {
     constexpr std::size_t kTypesRoom = 256;
-    // Components live on the frame thread. Never freed: objects torn down as the process ends
-    // still look their components up.
-    static auto& offsets = *[] {
-        auto* table = new std::vector<CastSlot>();
-        table->reserve(kTypesRoom);
-        return table;
-    }();
-    const auto at =
-        std::lower_bound(offsets.begin(), offsets.end(), concrete,
-                         [](const CastSlot& slot, const std::type_info* key) {
-                             return std::less<const std::type_info*>()(slot.concrete, key);
-                         });
-    if (at != offsets.end() && at->concrete == concrete) {
+    // Components live on the frame thread. Nothing to destroy: objects torn down as the process
+    // ends still look their components up.
+    static CastSlot offsets[kTypesRoom];
+    static std::size_t count = 0;
+    CastSlot* const end = offsets + count;
+    CastSlot* const at = std::lower_bound(
+        offsets, end, concrete, [](const CastSlot& slot, const std::type_info* key) {
+            return std::less<const std::type_info*>()(slot.concrete, key);
+        });
+    if (at != end && at->concrete == concrete) {
         return at->offset;
     }
     T* cast = dynamic_cast<T*>(component);
     char* base = reinterpret_cast<char*>(component);
     std::ptrdiff_t offset = cast != nullptr ? reinterpret_cast<char*>(cast) - base : kNotA;
-    offsets.insert(at, CastSlot{concrete, offset});
+    if (count < kTypesRoom) {
+        std::copy_backward(at, end, end + 1);
+        *at = CastSlot{concrete, offset};
+        ++count;
+    }
     return offset;
 }
 

@@ -26,10 +26,11 @@ public:
     Event(const Event& /*other*/) {}
     Event& operator=(const Event&) = delete;
 
+    // A bound member is called through its key, without a handler of its own: a subscription
+    // made in play (a pooled object woken) allocates nothing once the list has room.
     template <class T>
     void Add(T* object, void (T::*method)(Args...)) {
-        Subscribe(Entry{nextToken_++, Key::Of(object, method),
-                        [object, method](Args... args) { (object->*method)(args...); }, true});
+        Subscribe(Entry{nextToken_++, Key::Of(object, method), {}, &CallMember<T>, true});
     }
 
     template <class T>
@@ -41,8 +42,8 @@ public:
     template <class F>
     Token Add(F&& handler) {
         Token token = nextToken_++;
-        Subscribe(
-            Entry{token, Key{}, std::function<void(Args...)>(std::forward<F>(handler)), true});
+        Subscribe(Entry{token, Key{}, std::function<void(Args...)>(std::forward<F>(handler)),
+                        nullptr, true});
         return token;
     }
 
@@ -68,8 +69,14 @@ public:
         ++depth_;
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (entries_[i].alive) {
-                entries_[i].handler(args...);
+            const Entry& entry = entries_[i];
+            if (!entry.alive) {
+                continue;
+            }
+            if (entry.member != nullptr) {
+                entry.member(entry.key, args...);
+            } else {
+                entry.handler(args...);
             }
         }
         if (--depth_ == 0) {
@@ -99,10 +106,20 @@ private:
         }
     };
 
+    using Member = void (*)(const Key& key, Args... args);
+
+    template <class T>
+    static void CallMember(const Key& key, Args... args) {
+        void (T::*method)(Args...);
+        std::memcpy(&method, key.method, sizeof(method));
+        (static_cast<T*>(const_cast<void*>(key.object))->*method)(args...);
+    }
+
     struct Entry {
         Token token;
         Key key;
-        std::function<void(Args...)> handler;
+        std::function<void(Args...)> handler;  // unless a bound member
+        Member member;
         bool alive;
     };
 

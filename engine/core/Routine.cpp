@@ -39,7 +39,7 @@ Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitUntil& w) {
-    wait = {Wait::Kind::Until, 0.0, w.condition, 0, Time::frameCount()};
+    wait = {Wait::Kind::Until, 0.0, &w.condition, 0, Time::frameCount()};
     return {false};
 }
 

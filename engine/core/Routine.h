@@ -50,7 +50,8 @@ public:
         enum class Kind { Frame, Seconds, Realtime, Until, Routine };
         Kind kind = Kind::Frame;
         double until = 0.0;
-        std::function<bool()> condition;
+        // The awaited WaitUntil's, which lives in the suspended frame: waiting copies nothing.
+        const std::function<bool()>* condition = nullptr;
         uint64_t routine = 0;
         int frame = 0;  // set during this frame: not due before the next one
     };

@@ -28,8 +28,24 @@ int RoutineFrames::ClassOf(std::size_t size) {
     return sizeClass;
 }
 
-// The batch is never given back: its frames keep coming round for the whole run.
+// The first class to run dry fills every empty one: a routine of a size first met in play (a
+// boss's wait) finds its frame. Later a class that runs dry takes a batch of its own.
 void RoutineFrames::Refill(int sizeClass) {
+    static bool everyClassFilled = false;
+    if (everyClassFilled) {
+        Fill(sizeClass);
+        return;
+    }
+    everyClassFilled = true;
+    for (int each = 0; each < kClasses; ++each) {
+        if (FreeLists()[static_cast<std::size_t>(each)] == nullptr) {
+            Fill(each);
+        }
+    }
+}
+
+// The batch is never given back: its frames keep coming round for the whole run.
+void RoutineFrames::Fill(int sizeClass) {
     const std::size_t size = ClassSize(sizeClass);
     auto* batch = static_cast<unsigned char*>(::operator new(size* kBatch));
     void*& head = FreeLists()[static_cast<std::size_t>(sizeClass)];

@@ -110,7 +110,7 @@ bool RoutineScheduler::IsDue(const Routine::Wait& wait) {
         case Routine::Wait::Kind::Realtime:
             return Time::unscaledTimeAsDouble() + kTimeSlack >= wait.until;
         case Routine::Wait::Kind::Until:
-            return !wait.condition || wait.condition();
+            return wait.condition == nullptr || !*wait.condition || (*wait.condition)();
         case Routine::Wait::Kind::Routine:
             return !IsRunning(RoutineHandle(wait.routine));
     }

@@ -22,6 +22,7 @@ public:
 
     static void Tick();
     static void Reset();
+    static void Reserve(size_t routines) { Entries().reserve(routines); }
 
 private:
     struct Entry {

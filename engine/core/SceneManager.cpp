@@ -107,6 +107,10 @@ Event<void(Scene&)>& SceneManager::OnSceneLoaded() {
     return S().sceneLoaded;
 }
 
+void SceneManager::ReserveDestroys(size_t objects) {
+    S().pendingDestroy.reserve(objects);
+}
+
 void SceneManager::QueueDestroy(Object* object) {
     S().pendingDestroy.push_back(object);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ public:
 
     // Frame plumbing: the deferred destroys and the pending load.
     static void QueueDestroy(Object* object);
+    static void ReserveDestroys(size_t objects);
     // A scene that goes away (a template store shutting down) takes its queued objects along.
     static void ForgetQueuedDestroys(const Scene& scene);
     static void FlushDestroyed();

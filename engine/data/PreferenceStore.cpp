@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -307,7 +308,42 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         it->second = value;
         return;
     }
-    values_.emplace(std::string(key), value);
+    const auto made = room_.Find(key);
+    if (made == room_.entries.end()) {
+        values_.emplace(std::string(key), value);
+        return;
+    }
+    made->mapped() = value;
+    values_.insert(std::move(*made));
+    room_.entries.erase(made);
+}
+
+void PreferenceStore::MakeRoomFor(std::string_view key) {
+    if (!HasKey(key) && room_.Find(key) == room_.entries.end()) {
+        room_.Make(key);
+    }
+}
+
+PreferenceStore::Room& PreferenceStore::Room::operator=(const Room& other) {
+    if (this != &other) {
+        entries.clear();
+        for (const Entries::node_type& entry : other.entries) {
+            Make(entry.key());
+        }
+    }
+    return *this;
+}
+
+std::vector<PreferenceStore::Entries::node_type>::iterator PreferenceStore::Room::Find(
+    std::string_view key) {
+    return std::find_if(entries.begin(), entries.end(),
+                        [key](const Entries::node_type& entry) { return entry.key() == key; });
+}
+
+void PreferenceStore::Room::Make(std::string_view key) {
+    Entries made;
+    made.emplace(std::string(key), Value{});
+    entries.push_back(made.extract(made.begin()));
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +47,9 @@ public:
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
+    // Room for a key that play may set for the first time: that SetInt allocates nothing. The
+    // key stays absent until it is set.
+    void MakeRoomFor(std::string_view key);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -74,9 +78,23 @@ private:
     void MoveAside(const std::string& reason);
     void KeepAside() const;
     std::string Serialize() const;
+    using Entries = std::map<std::string, Value, std::less<>>;
+    // Entries made ahead for keys not yet set; a copy of the store makes its own.
+    struct Room {
+        std::vector<Entries::node_type> entries;
+
+        Room() = default;
+        Room(const Room& other) { *this = other; }
+        Room(Room&&) noexcept = default;
+        Room& operator=(const Room& other);
+        Room& operator=(Room&&) noexcept = default;
+        std::vector<Entries::node_type>::iterator Find(std::string_view key);
+        void Make(std::string_view key);
+    };
 
     std::filesystem::path path_;
-    std::map<std::string, Value, std::less<>> values_;
+    Entries values_;
+    Room room_;
     std::function<void()> beforeRename_;
     std::function<void()> afterSave_;
 };

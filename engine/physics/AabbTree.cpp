@@ -46,6 +46,13 @@ void AabbTree::Free(int node) {
     free_ = node;
 }
 
+// A tree of n leaves has n - 1 nodes above them.
+void AabbTree::Reserve(size_t leaves) {
+    nodes_.reserve(2 * leaves);
+    wide_.reserve(nodes_.capacity());
+    wideSlots_.reserve(nodes_.capacity());
+}
+
 void AabbTree::Clear() {
     nodes_.clear();
     root_ = -1;

@@ -29,6 +29,8 @@ public:
     bool MoveInPlace(int leaf, const Aabb& box, const Aabb& tight);
     void Remove(int leaf);
     void Clear();
+    // Room for this many leaves, so that inserting up to them never allocates.
+    void Reserve(size_t leaves);
 
     // Calls visit(item) for every leaf whose box overlaps the area (touching counts).
     template <class Visit>

@@ -112,6 +112,23 @@ int BroadPhase::Add(Collider2D* collider, const ColliderShape& shape) {
     return index;
 }
 
+void BroadPhase::Reserve(const std::vector<Collider2D*>& colliders) {
+    proxies_.reserve(colliders.size());
+    freeProxies_.reserve(proxies_.capacity());
+    std::array<size_t, kTreeCount> perTree{};
+    for (const Collider2D* collider : colliders) {
+        if (const GameObject* object = collider->gameObject()) {
+            ++perTree[static_cast<size_t>(TreeOf(object->layer()))];
+        }
+    }
+    for (size_t tree = 0; tree < perTree.size(); ++tree) {
+        if (perTree[tree] > 0) {
+            trees_[tree].Reserve(perTree[tree]);
+            waiting_[tree].reserve(perTree[tree]);
+        }
+    }
+}
+
 void BroadPhase::Insert(int index, Vector2 displacement) {
     Proxy& proxy = proxies_[Checked(index)];
     proxy.treeBox = Fitted(proxy.bounds, displacement);

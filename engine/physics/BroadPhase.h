@@ -60,6 +60,8 @@ public:
     void Shift(int proxy, Vector2 center, Vector2 displacement);
     void Remove(int proxy);
     void Clear();
+    // Room for all these colliders to be in at once, each on the layer its object has now.
+    void Reserve(const std::vector<Collider2D*>& colliders);
 
     // The proxy must be one that Add returned and Remove has not taken back.
     const Proxy& Get(int proxy) const { return proxies_[Checked(proxy)]; }

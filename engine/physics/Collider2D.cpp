@@ -11,8 +11,41 @@
 
 namespace engine {
 
+namespace {
+
+// Never freed: colliders torn down as the process ends still leave it.
+std::vector<Collider2D*>& Census() {
+    static auto& all = *new std::vector<Collider2D*>();
+    return all;
+}
+
+}  // namespace
+
+Collider2D::Collider2D() {
+    Enrol();
+}
+
 Collider2D::Collider2D(const Collider2D& other)
-    : Component(other), offset_(other.offset_), isTrigger_(other.isTrigger_) {}
+    : Component(other), offset_(other.offset_), isTrigger_(other.isTrigger_) {
+    Enrol();
+}
+
+Collider2D::~Collider2D() {
+    std::vector<Collider2D*>& all = Census();
+    Collider2D* last = all.back();
+    all[censusIndex_] = last;
+    last->censusIndex_ = censusIndex_;
+    all.pop_back();
+}
+
+void Collider2D::Enrol() {
+    censusIndex_ = Census().size();
+    Census().push_back(this);
+}
+
+const std::vector<Collider2D*>& Collider2D::All() {
+    return Census();
+}
 
 void Collider2D::MarkShapeChanged() {
     shapeChanged_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
@@ -22,8 +24,13 @@ struct ColliderPose {
 // return colliders in ascending creation order (GetInstanceID).
 class Collider2D : public Component {
 public:
-    Collider2D() = default;
+    Collider2D();
     Collider2D(const Collider2D& other);  // the copy is not in the physics world yet
+    ~Collider2D() override;
+
+    // Every collider in existence, in the world or asleep outside it: what the world makes
+    // room for ahead of play.
+    static const std::vector<Collider2D*>& All();
 
     Vector2 offset() const { return offset_; }
     void SetOffset(Vector2 offset);
@@ -51,6 +58,7 @@ private:
     friend class TriggerContacts;
 
     void OnDestroyRequested() override;
+    void Enrol();
     ColliderPose ReadPose() const;
     // The offset as the pose's rotation and scale place it.
     Vector2 OffsetAt(const ColliderPose& pose) const;
@@ -69,6 +77,7 @@ private:
     bool shapeChanged_ = true;
     ColliderPose pose_;  // the shape itself lives in the broad phase
     Vector2 placedOffset_;
+    size_t censusIndex_ = 0;  // in All()
 };
 
 }  // namespace engine

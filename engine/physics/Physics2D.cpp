@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -20,8 +21,13 @@ void AllInto(const ColliderShape& shape, LayerMask mask, std::vector<Collider2D*
 }
 
 // The single-result and buffer forms share one list, so they allocate nothing once warm.
-const std::vector<Collider2D*>& Scratch(const ColliderShape& shape, LayerMask mask) {
+std::vector<Collider2D*>& ScratchList() {
     static std::vector<Collider2D*> found;
+    return found;
+}
+
+const std::vector<Collider2D*>& Scratch(const ColliderShape& shape, LayerMask mask) {
+    std::vector<Collider2D*>& found = ScratchList();
     found.clear();
     PhysicsWorld::Get().Overlap(shape, mask, found);
     return found;
@@ -104,6 +110,11 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 void Physics2D::SyncTransforms() {
     PhysicsWorld::Get().SyncTransforms();
+}
+
+void Physics2D::ReserveLiveRoom() {
+    PhysicsWorld::Get().ReserveLiveRoom();
+    ScratchList().reserve(Collider2D::All().size());
 }
 
 bool Physics2D::autoSyncTransforms() {

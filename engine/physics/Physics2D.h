@@ -79,6 +79,9 @@ public:
     static void SyncTransforms();
     static bool autoSyncTransforms();
     static void SetAutoSyncTransforms(bool sync);
+    // Makes room for every collider and body in existence, asleep in a pool or not, to be live
+    // at once: ahead of play, so that waking them allocates nothing.
+    static void ReserveLiveRoom();
 
     // Pulls dynamic bodies, scaled by each body's gravity scale; (0, -9.81) by default.
     static Vector2 gravity();

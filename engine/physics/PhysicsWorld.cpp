@@ -273,6 +273,18 @@ float PhysicsWorld::Reach(Vector2 origin) {
     return std::sqrt(dx * dx + dy * dy) + 1.0f;
 }
 
+// A trigger rarely touches more than one other collider at a time: one contact each is room
+// enough, and more only grows the lists the first time.
+void PhysicsWorld::ReserveLiveRoom() {
+    const std::vector<Collider2D*>& all = Collider2D::All();
+    colliders_.reserve(all.size());
+    hits_.reserve(colliders_.capacity());
+    bodies_.reserve(Rigidbody2D::Count());
+    broadPhase_.Reserve(all);
+    contacts_.Reserve(all.size());
+    touching_.reserve(all.size());
+}
+
 void PhysicsWorld::Reset() {
     for (Collider2D* collider : colliders_) {
         collider->worldIndex_ = -1;

@@ -37,6 +37,9 @@ public:
     bool autoSyncTransforms() const { return autoSyncTransforms_; }
     void SetAutoSyncTransforms(bool sync) { autoSyncTransforms_ = sync; }
     void Step();
+    // Room for every collider and body in existence to be in the world at once, so that
+    // waking what sleeps in the pools grows none of its lists.
+    void ReserveLiveRoom();
     // Forgets everything, for a new world.
     void Reset();
 

@@ -5,13 +5,23 @@
 
 namespace engine {
 
+Rigidbody2D::Rigidbody2D() {
+    ++count_;
+}
+
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
     : ComponentOf(other),
       bodyType_(other.bodyType_),
       velocity_(other.velocity_),
       angularVelocity_(other.angularVelocity_),
       gravityScale_(other.gravityScale_),
-      freezeRotation_(other.freezeRotation_) {}
+      freezeRotation_(other.freezeRotation_) {
+    ++count_;
+}
+
+Rigidbody2D::~Rigidbody2D() {
+    --count_;
+}
 
 Vector2 Rigidbody2D::position() const {
     return Vector2(transform()->position());

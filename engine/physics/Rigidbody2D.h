@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -18,8 +19,12 @@ enum class RigidbodyType2D : int32_t {
 // are only reported to triggers.
 class Rigidbody2D final : public ComponentOf<Rigidbody2D, Component> {
 public:
-    Rigidbody2D() = default;
+    Rigidbody2D();
     Rigidbody2D(const Rigidbody2D& other);  // the copy is not in the physics world yet
+    ~Rigidbody2D() override;
+
+    // Bodies in existence, in the world or asleep outside it.
+    static size_t Count() { return count_; }
 
     RigidbodyType2D bodyType() const { return bodyType_; }
     void SetBodyType(RigidbodyType2D type) { bodyType_ = type; }
@@ -57,6 +62,7 @@ private:
     float gravityScale_ = 1.0f;
     bool freezeRotation_ = false;
     int worldIndex_ = -1;
+    static inline size_t count_ = 0;
 };
 
 }  // namespace engine

@@ -99,6 +99,13 @@ void TriggerContacts::CloseAll(Collider2D* collider) {
     Compact();
 }
 
+void TriggerContacts::Reserve(size_t contacts) {
+    contacts_.reserve(contacts);
+    merged_.reserve(contacts);
+    closing_.reserve(contacts);
+    opening_.reserve(contacts);
+}
+
 void TriggerContacts::Clear() {
     contacts_.clear();
     sortedCount_ = 0;

@@ -36,6 +36,8 @@ public:
     // except an object that is itself deactivating or being destroyed.
     void CloseAll(Collider2D* collider);
     void Clear();
+    // Room for this many open contacts, and as many opening or closing in one step.
+    void Reserve(size_t contacts);
 
 private:
     struct Contact {

@@ -18,13 +18,13 @@ bool Sequence::Append(Tween tween) {
         return false;
     }
     const TweenRunner::Record* other = TweenRunner::Find(tween.id());
-    TweenRunner::Record taken;
+    TweenTrack taken;
     if (other == nullptr || other->sequence || !TweenRunner::Take(tween.id(), taken)) {
         Log::Warning("Sequence: only a tween that has not started can be appended");
         return false;
     }
     // Take may not move records, but look the sequence up again rather than trust that.
-    TweenRunner::Find(id_)->tracks.push_back(std::move(taken.tracks.front()));
+    TweenRunner::Find(id_)->tracks.push_back(std::move(taken));
     return true;
 }
 

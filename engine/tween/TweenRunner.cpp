@@ -10,6 +10,9 @@ namespace {
 
 // Sums of float frame steps fall a hair short of round durations (30 × 1/60 vs 0.5).
 constexpr double kTimeEpsilon = 1e-6;
+// Records made with the first tween, each with room for a track: a tween started in play finds
+// one to reuse rather than growing the list or a new record's tracks.
+constexpr size_t kRecordRoom = 64;
 
 // Records [0, live) are in play, in the order made; the rest ended and wait for reuse.
 struct State {
@@ -40,6 +43,12 @@ bool Targets(const TweenRunner::Record& record, const Object* target) {
 
 TweenRunner::Record& TweenRunner::Make(bool sequence) {
     State& state = S();
+    if (state.records.empty()) {
+        state.records.resize(kRecordRoom);
+        for (Record& spare : state.records) {
+            spare.tracks.reserve(1);
+        }
+    }
     if (state.live == state.records.size()) {
         state.records.emplace_back();
     }
@@ -67,13 +76,13 @@ bool TweenRunner::IsUnstarted(const Record& record) {
     return record.current == 0 && record.elapsed == 0.0 && record.firstFrame > Time::frameCount();
 }
 
-bool TweenRunner::Take(uint64_t id, Record& out) {
+bool TweenRunner::Take(uint64_t id, TweenTrack& out) {
     Record* it = std::find_if(LiveBegin(), LiveEnd(),
                               [id](const Record& r) { return r.id == id && !r.ended; });
-    if (it == LiveEnd() || !IsUnstarted(*it)) {
+    if (it == LiveEnd() || !IsUnstarted(*it) || it->tracks.empty()) {
         return false;
     }
-    out = std::move(*it);
+    out = std::move(it->tracks.front());
     it->ended = true;
     it->tracks.clear();
     return true;

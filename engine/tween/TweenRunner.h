@@ -44,8 +44,8 @@ public:
     static Record* Find(uint64_t id);
     // True while the tween has not advanced yet (so it can still go into a sequence).
     static bool IsUnstarted(const Record& record);
-    // Takes an unstarted tween's record out of play.
-    [[nodiscard]] static bool Take(uint64_t id, Record& out);
+    // Takes an unstarted tween out of play, its track into `out`; its record keeps its room.
+    [[nodiscard]] static bool Take(uint64_t id, TweenTrack& out);
     static void End(uint64_t id);
     // Ends every tween with a track on the target; how many ended.
     static int EndTarget(const Object* target);

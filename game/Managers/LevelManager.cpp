@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
@@ -10,6 +11,7 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingGroup.h"
@@ -117,10 +119,14 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     if (UIManager* ui = UIManager::Instance()) {
         ui->PrepareWarnings(HugeWaveCount(), static_cast<int32_t>(config->bossWaves.size()));
     }
-    // Every renderer the level can show exists by now, awake or asleep in its pool.
+    // Every renderer, collider, animator and behaviour the level can show exists by now, awake
+    // or asleep in its pool.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
+    engine::Physics2D::ReserveLiveRoom();
+    engine::AnimatorSystem::ReserveLiveRoom();
+    engine::Behaviour::ReserveLiveRoom();
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);
@@ -337,9 +343,10 @@ engine::Routine LevelManager::SpawnBoss(int32_t waveNumber) {
             Log::Info("成功在第 {0} 行生成Boss: {1}", row, entry.bossZombieKey);
         }
         if (entry.pauseNormalZombies) {
+            // Both live in this routine's frame while it waits: the condition is made in place.
             const engine::Handle<engine::GameObject> bossObject(spawned);
             engine::WaitUntil bossGone{
-                [bossObject] { return !bossObject || !bossObject->activeInHierarchy(); }};
+                [&bossObject] { return !bossObject || !bossObject->activeInHierarchy(); }};
             co_await bossGone;
             if (debugMode) {
                 Log::Info("Boss被击败，恢复普通僵尸生成");

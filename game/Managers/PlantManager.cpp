@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
@@ -12,6 +13,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -92,6 +94,7 @@ void PlantManager::OnApplicationQuit() {
 void PlantManager::InitializePlants() {
     LoadPlantConfigurations();
     RebuildDictionary();
+    MakeRoomToPlace();
     LoadPlantUnlockStatus();
     Log::Info("植物管理器初始化完成，已加载 {0} 个植物配置", plantDatabase_.size());
 }
@@ -139,6 +142,16 @@ PlantManager::PlantData PlantManager::BuildRecord(const PlantDataSO& asset) {
     return record;
 }
 
+// The record being planted is copied into kept room as big as the biggest, so that planting
+// copies without allocating.
+void PlantManager::MakeRoomToPlace() {
+    for (const PlantData& record : plantDatabase_) {
+        placingPlant_.plantId.reserve(record.plantId.size());
+        placingPlant_.plantName.reserve(record.plantName.size());
+        placingPlant_.description.reserve(record.description.size());
+    }
+}
+
 // A later record with the same id wins the look-up; both stay in the list.
 void PlantManager::RebuildDictionary() {
     plantDictionary_.clear();
@@ -169,6 +182,7 @@ void PlantManager::ReloadPlantConfigurations() {
     }
     LoadPlantConfigurations();
     RebuildDictionary();
+    MakeRoomToPlace();
     for (PlantData& record : plantDatabase_) {
         if (auto it = remembered.find(record.plantId); it != remembered.end()) {
             record.unlocked = it->second;
@@ -455,10 +469,14 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     engine::SceneManager::GetActiveScene().ReserveArrivals(prepared_.staging->objects().size() -
                                                            staged);
     ReserveProducedSun(*record->prefab, wanted, seconds);
-    // The copies' renderers join the enabled ones when they are planted.
+    // The copies' renderers, colliders, animators and behaviours join the live ones when they
+    // are planted.
     engine::Renderer::ReserveLiveRoom();
     engine::ParticleSystem::ReserveLiveRoom();
     engine::SortingGroup::ReserveLiveRoom();
+    engine::Physics2D::ReserveLiveRoom();
+    engine::AnimatorSystem::ReserveLiveRoom();
+    engine::Behaviour::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.

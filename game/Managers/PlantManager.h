@@ -119,6 +119,7 @@ private:
     void LoadPlantConfigurations();
     void LoadPlantUnlockStatus();
     void RebuildDictionary();
+    void MakeRoomToPlace();
     static PlantData BuildRecord(const PlantDataSO& asset);
 
     void FollowPointer();

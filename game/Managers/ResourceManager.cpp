@@ -87,11 +87,15 @@ void ResourceManager::OnApplicationPause(bool paused) {
 }
 
 // Stored amounts are taken as they are, even above the cap: the next addition cuts them.
+// Every balance may change in play: its key and the store's entry for it are made here.
 void ResourceManager::InitializeResources() {
-    const PreferenceStore& prefs = PreferenceStore::Main();
+    PreferenceStore& prefs = PreferenceStore::Main();
     for (const ResourceDefaults& entry : kResources) {
-        resourceAmounts[entry.type] = prefs.GetInt(PreferenceKey(entry.type), entry.amount);
+        const std::string key = PreferenceKey(entry.type);
+        resourceAmounts[entry.type] = prefs.GetInt(key, entry.amount);
         resourceMaxAmounts[entry.type] = entry.maxAmount;
+        prefs.MakeRoomFor(key);
+        keyScratch_.reserve(key.size());
     }
 }
 

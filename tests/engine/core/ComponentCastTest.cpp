@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 namespace engine {
@@ -81,6 +82,38 @@ TEST_F(ComponentCastTest, ManyTypesSharingRememberedPlacesEachKeepTheirOwnAnswer
             EXPECT_EQ(ComponentCast<Tappable>(label), nullptr);
         }
     }
+}
+
+// A type first cast in the middle of play (a pooled object woken) is learned without touching
+// the heap, and past the room for remembered answers each cast is still right.
+template <int N>
+class Rare final : public ComponentOf<Rare<N>, Behaviour>, public Tappable {
+public:
+    int Taps() const override { return N; }
+};
+
+template <int... N>
+std::vector<Component*> AddRares(GameObject* object, std::integer_sequence<int, N...>) {
+    return {object->AddComponent<Rare<N>>()...};
+}
+
+struct Untapped {
+    virtual ~Untapped() = default;
+};
+
+TEST_F(ComponentCastTest, FirstCastsOfATypeAllocateNothingAndStayRightPastTheirRoom) {
+    GameObject* object = GameObject::Create("Rares");
+    const std::vector<Component*> rares = AddRares(object, std::make_integer_sequence<int, 300>());
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < rares.size(); ++i) {
+            ASSERT_EQ(ComponentCast<Tappable>(rares[i]), dynamic_cast<Tappable*>(rares[i])) << i;
+            EXPECT_EQ(ComponentCast<Tappable>(rares[i])->Taps(), static_cast<int>(i));
+            EXPECT_EQ(ComponentCast<Untapped>(rares[i]), nullptr) << i;
+        }
+    }
+    EXPECT_EQ(lawnkeep::testing::HeapAllocationCount() - before, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "tests/support/HeapCount.h"
 
 namespace {
 
@@ -92,6 +93,36 @@ TEST(EventTest, HandlerMayRemoveItselfAndNestedInvokesWork) {
     });
     fired.Invoke();
     EXPECT_EQ(outer, 1);
+}
+
+// A card woken in play subscribes its bound member: with room in the list, nothing is allocated,
+// and the member is still called on its own object.
+struct Counter {
+    int calls = 0;
+    int last = 0;
+    void OnChanged(int value) {
+        ++calls;
+        last = value;
+    }
+};
+
+TEST(EventTest, BoundMemberAddedWithRoomAllocatesNothing) {
+    Counter first;
+    Counter second;
+    Event<void(int)> changed;
+    changed.Add(&first, &Counter::OnChanged);
+    changed.Add(&second, &Counter::OnChanged);
+    changed.Remove(&second, &Counter::OnChanged);
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    changed.Add(&second, &Counter::OnChanged);
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    changed.Invoke(5);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.last, 5);
 }
 
 TEST(EventTest, CopyOfAnOwnerStartsWithNoHandlers) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "tests/support/HeapCount.h"
 
 namespace {
 
@@ -45,6 +46,19 @@ TEST(RoutineFramesTest, ClassesDoNotShareFramesAndLiveFramesNeverOverlap) {
         RoutineFrames::Release(frame, 200);
     }
     EXPECT_EQ(RoutineFrames::FreeCount(200), before + live.size());
+}
+
+// A boss's wait is the first routine of its size, met in the middle of play: once any routine
+// has run, its frame is there.
+TEST(RoutineFramesTest, AClassFirstMetAfterAnotherTakesNothingFromTheHeap) {
+    RoutineFrames::Release(RoutineFrames::Allocate(64), 64);
+    for (std::size_t size = 64; size <= RoutineFrames::kLargest; size *= 2) {
+        SCOPED_TRACE(size);
+        const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+        void* frame = RoutineFrames::Allocate(size);
+        EXPECT_EQ(lawnkeep::testing::HeapAllocationCount() - before, 0u);
+        RoutineFrames::Release(frame, size);
+    }
 }
 
 TEST(RoutineFramesTest, FramesAboveTheLargestClassAreNotKept) {

@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -145,6 +146,30 @@ TEST_F(RoutineTest, WaitUntilWithACapturingTemporaryIsFreedOnce) {
     EXPECT_FALSE(passed);
     engine::Object::Destroy(boss);
     FrameLoop::Run(2);
+    EXPECT_TRUE(passed);
+}
+
+// The boss's gate holds a handle, too big for a condition's own room: waiting on it must not
+// copy it onto the heap.
+TEST_F(RoutineTest, WaitingOnAGateCopiesNothingOntoTheHeap) {
+    GameObject* boss = GameObject::Create("boss");
+    bool passed = false;
+    auto gate = [&]() -> Routine {
+        engine::Handle<GameObject> watched(boss);
+        WaitUntil bossGone{[watched] { return !watched; }};
+        co_await NextFrame{};
+        co_await bossGone;
+        passed = true;
+    };
+    runner->StartCoroutine(gate());
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    FrameLoop::Run(3);
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    engine::Object::Destroy(boss);
+    FrameLoop::Run(2);
+
+    EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(passed);
 }
 

@@ -15,6 +15,7 @@
 
 #include "ContentFolder.h"
 #include "engine/core/Log.h"
+#include "tests/support/HeapCount.h"
 
 namespace {
 
@@ -59,6 +60,34 @@ TEST_F(PreferenceStoreTest, ValuesByKeyWithTheCallersDefaults) {
     prefs.DeleteAll();
     EXPECT_FALSE(prefs.HasKey("LastCompletedLevel"));
     EXPECT_TRUE(prefs.Save());  // memory only: nothing to write
+}
+
+// A balance first changed in play: room made for its key at load lets that first write go
+// without an allocation, in a copy of the store too, and the key stays out of the store and its
+// file until it is set.
+TEST_F(PreferenceStoreTest, RoomMadeForAKeyLetsItsFirstSetAllocateNothing) {
+    PreferenceStore prefs(Dir());
+    prefs.SetInt("Resource_Coins", 4);
+    prefs.MakeRoomFor("Resource_Sunlight");
+    prefs.MakeRoomFor("Resource_Sunlight");
+    prefs.MakeRoomFor("Resource_Coins");  // already set: nothing to make
+    EXPECT_FALSE(prefs.HasKey("Resource_Sunlight"));
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(ReadFile(File()).find("Resource_Sunlight"), std::string::npos);
+
+    PreferenceStore copy = prefs;  // as a run restores the store it began with
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    prefs.SetInt("Resource_Sunlight", 75);
+    copy.SetInt("Resource_Sunlight", 80);
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(copy.GetInt("Resource_Sunlight"), 80);
+    EXPECT_EQ(prefs.GetInt("Resource_Sunlight"), 75);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(PreferenceStore(Dir()).GetInt("Resource_Sunlight"), 75);
+    EXPECT_EQ(PreferenceStore(Dir()).GetInt("Resource_Coins"), 4);
 }
 
 TEST_F(PreferenceStoreTest, SaveAndReopenKeepsEveryValueAndUnicodeText) {

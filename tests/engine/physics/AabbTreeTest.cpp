@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/engine/physics/HeapCount.h"
+#include "tests/support/HeapCount.h"
 
 // The tree must find exactly the boxes a plain list finds, through any run of inserts, removals
 // and tightened boxes, and stay shallow while it does.

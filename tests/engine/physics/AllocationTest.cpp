@@ -4,9 +4,11 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/physics/ColliderShape.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/engine/physics/HeapCount.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "tests/engine/physics/PhysicsObjects.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 // The world's own lists grow as colliders join it, which happens as objects spawn, so that a
@@ -18,8 +20,11 @@ using engine::Collider2D;
 using engine::ColliderShape;
 using engine::LayerMask;
 using engine::PhysicsWorld;
+using lawnkeep::testing::AddBox;
+using lawnkeep::testing::AddCircle;
 using lawnkeep::testing::CircleAt;
 using lawnkeep::testing::HeapAllocationCount;
+using lawnkeep::testing::Place;
 
 class AllocationTest : public lawnkeep::testing::WorldTest {};
 
@@ -55,6 +60,48 @@ TEST_F(AllocationTest, QueriesAndCollidersComingAndGoingAllocateNothing) {
     EXPECT_EQ(foundAtFirst, static_cast<size_t>(kColliders));
     EXPECT_EQ(foundWithHalf, static_cast<size_t>(kColliders / 2));
     EXPECT_EQ(found.size(), static_cast<size_t>(kColliders));
+    EXPECT_EQ(allocations, 0u);
+}
+
+// Pooled objects wait inactive, their colliders outside the world. Once room is made for
+// every collider in existence, waking them all at once (more than any other test holds, on
+// two layers, each trigger touching one collider) grows none of the world's lists: not the
+// layers' trees, not the bodies, not the contacts opened in the step after, not the list a
+// single-result query finds them all in.
+TEST_F(AllocationTest, WakingCollidersAfterReservingLiveRoomAllocatesNothing) {
+    constexpr int kPairs = 2500;
+    constexpr int kBullets = 8;
+    constexpr int kZombies = 9;
+    std::vector<engine::GameObject*> asleep;
+    asleep.reserve(2 * kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        const engine::Vector2 at{3.0f * static_cast<float>(i), 0.0f};
+        engine::GameObject* bullet = Place("bullet", {at}, kBullets);
+        AddCircle(bullet, 0.5f)->SetIsTrigger(true);
+        bullet->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0.0f);
+        engine::GameObject* zombie = Place("zombie", {at}, kZombies);
+        AddBox(zombie, {1.0f, 1.0f});
+        for (engine::GameObject* object : {bullet, zombie}) {
+            object->SetActive(false);
+            asleep.push_back(object);
+        }
+    }
+    engine::Physics2D::ReserveLiveRoom();
+    std::vector<Collider2D*> found;
+    found.reserve(2 * kPairs);
+    PhysicsWorld& world = PhysicsWorld::Get();
+
+    const uint64_t before = HeapAllocationCount();
+    for (engine::GameObject* object : asleep) {
+        object->SetActive(true);
+    }
+    world.Step();
+    world.Overlap(ColliderShape::Circle({0.0f, 0.0f}, 1.0e5f), LayerMask(1u << kZombies), found);
+    Collider2D* oldest = engine::Physics2D::OverlapCircle({0.0f, 0.0f}, 1.0e5f);
+    const uint64_t allocations = HeapAllocationCount() - before;
+
+    EXPECT_EQ(found.size(), static_cast<size_t>(kPairs));
+    EXPECT_NE(oldest, nullptr);
     EXPECT_EQ(allocations, 0u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 namespace engine {
@@ -61,6 +62,52 @@ protected:
         return object->transform();
     }
 };
+
+// A dialogue panel's scale tween starts in play while others run: with fewer tweens live than
+// the room made with the first one, it takes nothing from the heap.
+TEST_F(TweenTest, TweensStartedInPlayReuseRoomMadeWithTheFirst) {
+    constexpr int kLive = 40;
+    std::vector<Transform*> targets;
+    for (int i = 0; i < kLive; ++i) {
+        targets.push_back(MakeTarget());
+    }
+    Tweens::Move(targets.front(), {1.0f, 0.0f, 0.0f}, 0.5f);
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    for (int i = 1; i < kLive; ++i) {
+        Tweens::Scale(targets[static_cast<size_t>(i)], {2.0f, 2.0f, 1.0f}, 0.5f);
+    }
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    FrameLoop::Run(40);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FLOAT_EQ(targets.back()->localScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(targets.front()->position().x, 1.0f);
+}
+
+// A tween appended to a sequence gives its track up, not its record's room: the record, reused
+// once the frame retires it, takes a new tween without an allocation.
+TEST_F(TweenTest, ARecordWhoseTweenWentIntoASequenceKeepsItsRoom) {
+    constexpr int kLive = 40;
+    std::vector<Transform*> targets;
+    for (int i = 0; i < kLive; ++i) {
+        targets.push_back(MakeTarget());
+    }
+    Sequence flight = Sequence::Create();
+    ASSERT_TRUE(flight.Append(Tweens::Move(targets.front(), {1.0f, 0.0f, 0.0f}, 0.1f)));
+    FrameLoop::Step();
+
+    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+    for (int i = 1; i < kLive; ++i) {
+        Tweens::Scale(targets[static_cast<size_t>(i)], {2.0f, 2.0f, 1.0f}, 0.5f);
+    }
+    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    FrameLoop::Run(40);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FLOAT_EQ(targets.front()->position().x, 1.0f);
+    EXPECT_FLOAT_EQ(targets.back()->localScale().x, 2.0f);
+}
 
 TEST_F(TweenTest, TwoStepSequenceEndsAtHalfASecondOfGameTimeAndWaitsWhilePaused) {
     Transform* card = MakeTarget({0.0f, 0.0f});

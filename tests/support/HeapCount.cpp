@@ -1,4 +1,4 @@
-#include "tests/engine/physics/HeapCount.h"
+#include "tests/support/HeapCount.h"
 
 #include <atomic>
 #include <cstdlib>
