@@ -98,6 +98,10 @@ public:
         for (GameObject* bullet : taken) {
             pools_->ReturnObjectToPool(bullet);
         }
+        // Effects for every pea and every zombie at once, as many as a pool may reserve: the
+        // electric plants, planted together, zap in step, and each hit's splat lives two seconds.
+        lawnkeep::EffectManager::Instance()->ReserveEveryEffect(
+            std::min(peas + zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch));
         pools_->CreatePool(zombiePrefab_,
                            std::min(zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0,
                            true);

@@ -107,13 +107,32 @@ void EffectManager::ReserveLevelPools(const LevelConfigSO& level) {
     }
     size_t returns = 0;
     for (const auto& [key, count] : counts) {
-        if (GameObject* prefab = effectPrefabs_.find(key)->second.Get()) {
-            pools->Reserve(prefab, count);
-            returns += static_cast<size_t>(count);
-            KeepRoomToPlay(key, *prefab);
-        }
+        returns += ReserveEffect(*pools, key, count);
     }
     pendingReturns_.reserve(returns);
+}
+
+void EffectManager::ReserveEveryEffect(int32_t count) {
+    ObjectPoolManager* pools = ObjectPoolManager::Instance();
+    if (pools == nullptr) {
+        return;
+    }
+    size_t returns = 0;
+    for (const auto& [key, prefab] : effectPrefabs_) {
+        returns += ReserveEffect(*pools, key, count);
+    }
+    pendingReturns_.reserve(pendingReturns_.size() + returns);
+}
+
+size_t EffectManager::ReserveEffect(ObjectPoolManager& pools, const std::string& key,
+                                    int32_t count) {
+    GameObject* prefab = effectPrefabs_.find(key)->second.Get();
+    if (prefab == nullptr) {
+        return 0;
+    }
+    pools.Reserve(prefab, count);
+    KeepRoomToPlay(key, *prefab);
+    return static_cast<size_t>(std::max(count, 0));
 }
 
 // The look-up key and the particle list of a play take the room of the largest effect.

@@ -19,6 +19,7 @@
 namespace lawnkeep {
 
 class LevelConfigSO;
+class ObjectPoolManager;
 
 // The visual effect service: every template of "Prefabs/Effects" under its name in lower case,
 // a prewarmed pool per template (keyed by the template's own name), and effects played at a
@@ -57,6 +58,8 @@ public:
     // twice as many as the bullets that can be in flight, since each lives on after its hit.
     void ReserveLevelPools(const LevelConfigSO& level);
     static constexpr int32_t kMostPerLevel = 40;
+    // Room for `count` plays of every effect at once, for a fight bigger than any level's.
+    void ReserveEveryEffect(int32_t count);
     const Templates& effectPrefabs() const { return effectPrefabs_; }
 
     static void Reflect();
@@ -78,6 +81,8 @@ private:
     engine::Routine WaitForObjectPoolManager();
     void PrewarmPools();
     void PlayParticles(engine::GameObject* effect);
+    // Reserves one effect's pool; the plays it made room for.
+    size_t ReserveEffect(ObjectPoolManager& pools, const std::string& key, int32_t count);
     void KeepRoomToPlay(const std::string& key, const engine::GameObject& prefab);
     void ReturnDueEffects();
 

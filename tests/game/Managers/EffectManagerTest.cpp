@@ -115,6 +115,20 @@ TEST_F(EffectManagerTest, ALevelReservesEachEffectByItsZombiesAndAHitEffectByIts
     }
 }
 
+TEST_F(EffectManagerTest, ReservingEveryEffectStagesEachPoolInWholeGrowthSteps) {
+    EffectManager* effects = StartEffects();
+    struct Case {
+        int32_t count;
+        int asleep;  // past the prewarmed three, in growth steps of five
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{20, 20}, Case{21, 20}, Case{24, 25}}) {
+        SCOPED_TRACE(c.count);
+        effects->ReserveEveryEffect(c.count);
+        EXPECT_EQ(pools->AsleepCount("Pea_Splat"), c.asleep);
+        EXPECT_EQ(pools->AsleepCount("explosion"), c.asleep);
+    }
+}
+
 TEST_F(EffectManagerTest, LoadsEachTemplateByItsLowerCaseNameAndPrewarmsItsPool) {
     LogCapture log;
     EffectManager* effects = StartEffects(true);
