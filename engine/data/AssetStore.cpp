@@ -155,18 +155,14 @@ fs::path AssetStore::FindFile(const LoaderEntry& entry, const std::string& path,
     inside = false;
     for (const std::string& extension : entry.extensions) {
         const std::string name = path + extension;
-        fs::path file = root_ / fs::path(name);
-        switch (index_.Find(name)) {
-            case ContentIndex::Answer::File:
-                inside = true;
-                return file;
-            case ContentIndex::Answer::Missing:
-                continue;
-            case ContentIndex::Answer::Unsure:
-                break;
+        const ContentIndex::Answer answer = index_.Find(name);
+        if (answer == ContentIndex::Answer::Missing) {
+            continue;
         }
+        fs::path file = root_ / fs::path(name);
+        inside = answer == ContentIndex::Answer::File;
         std::error_code error;
-        if (fs::is_regular_file(file, error)) {
+        if (inside || fs::is_regular_file(file, error)) {
             return file;
         }
     }

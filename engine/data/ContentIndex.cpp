@@ -42,9 +42,16 @@ bool ContentIndex::Stamp::operator==(const Stamp& other) const {
            changed[3] == other.changed[3];
 }
 
-ContentIndex::ContentIndex(fs::path root) : root_(std::move(root)) {}
+ContentIndex::ContentIndex(fs::path root) : root_(std::move(root)), rootText_(root_.string()) {
+    if (rootText_.empty()) {
+        rootText_ = ".";
+    }
+    if (rootText_.back() != '/') {
+        rootText_ += '/';
+    }
+}
 
-ContentIndex::Look ContentIndex::StampOf(const fs::path& folder, Stamp& stamp) {
+ContentIndex::Look ContentIndex::StampOf(const std::string& folder, Stamp& stamp) {
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
         return errno == ENOENT || errno == ENOTDIR ? Look::Missing : Look::Unsure;
@@ -83,7 +90,9 @@ bool ContentIndex::Settled(const Stamp& stamp) {
 }
 
 const ContentIndex::Listing* ContentIndex::Current(std::string_view folder, Look& look) {
-    const fs::path path = folder.empty() ? root_ : root_ / fs::path(folder);
+    // A plain string: the path type's parsing costs more than the look itself.
+    std::string path = rootText_;
+    path.append(folder);
     Stamp stamp;
     look = StampOf(path, stamp);
     if (look != Look::Folder) {

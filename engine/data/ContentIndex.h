@@ -50,11 +50,12 @@ private:
     // The folder's listing as it is now; null when it is missing or unsure (said in `look`).
     const Listing* Current(std::string_view folder, Look& look);
     bool Trusted(std::string_view folder);
-    static Look StampOf(const std::filesystem::path& folder, Stamp& stamp);
+    static Look StampOf(const std::string& folder, Stamp& stamp);
     // Last modified long enough ago that any later change shows in its stamp.
     static bool Settled(const Stamp& stamp);
 
     std::filesystem::path root_;
+    std::string rootText_;  // with a closing "/"
     std::map<std::string, Listing, std::less<>> listings_;
 };
 

@@ -1,7 +1,8 @@
 #include "engine/data/ReadContext.h"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -48,18 +49,16 @@ GameObject* Follow(GameObject* holder, std::string_view path,
     return at != nullptr ? at->gameObject() : nullptr;
 }
 
-std::string EscapePointerToken(std::string_view key) {
-    std::string escaped;
+void AppendPointerToken(std::string& pointer, std::string_view key) {
     for (char c : key) {
         if (c == '~') {
-            escaped += "~0";
+            pointer += "~0";
         } else if (c == '/') {
-            escaped += "~1";
+            pointer += "~1";
         } else {
-            escaped += c;
+            pointer += c;
         }
     }
-    return escaped;
 }
 
 }  // namespace
@@ -80,16 +79,24 @@ void ReadContext::Error(std::string_view pointer, std::string_view message) {
 }
 
 std::optional<std::string> ReadContext::ReadText() {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
+    // Sized once and read in one go: start-up reads every file of the content.
+    std::ifstream in(file_, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::string text;
+    if (size >= 0 && in.seekg(0)) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+        // Grown since it was sized: the rest as it comes.
+        if (in && in.peek() != std::char_traits<char>::eof()) {
+            text.append(std::istreambuf_iterator<char>(in), {});
+        }
     }
-    if (!in || in.bad()) {
+    if (!in.good() && !in.eof()) {
         Error("", "cannot be read");
         return std::nullopt;
     }
-    return std::move(text).str();
+    return text;
 }
 
 std::optional<Json> ReadContext::ReadJson() {
@@ -124,12 +131,27 @@ void ReadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
     pending_.clear();
 }
 
+// Built for every field read, error or not: plain appends, no formatting.
 std::string ReadContext::Child(std::string_view pointer, std::string_view key) {
-    return fmt::format("{0}/{1}", pointer, EscapePointerToken(key));
+    std::string child;
+    child.reserve(pointer.size() + key.size() + 1);
+    child.append(pointer);
+    child += '/';
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        child.append(key);
+    } else {
+        AppendPointerToken(child, key);
+    }
+    return child;
 }
 
 std::string ReadContext::Child(std::string_view pointer, size_t index) {
-    return fmt::format("{0}/{1}", pointer, index);
+    std::string child;
+    child.reserve(pointer.size() + 8);
+    child.append(pointer);
+    child += '/';
+    child += std::to_string(index);
+    return child;
 }
 
 }  // namespace engine
