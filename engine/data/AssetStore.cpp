@@ -47,7 +47,12 @@ std::string StemOf(const std::string& path) {
 
 }  // namespace
 
-AssetStore::AssetStore(fs::path root) : root_(std::move(root)), index_(root_) {
+AssetStore::AssetStore(fs::path root)
+    : root_(std::move(root)), rootPrefix_(root_.string()), index_(root_) {
+    // The root joined with a path, spelled as the path type joins them, in one parse.
+    if (!rootPrefix_.empty() && rootPrefix_.back() != '/') {
+        rootPrefix_ += '/';
+    }
     std::error_code error;
     canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, error), error);
     ownKinds_.emplace(std::type_index(typeid(GameObject)),
@@ -159,7 +164,7 @@ fs::path AssetStore::FindFile(const LoaderEntry& entry, const std::string& path,
         if (answer == ContentIndex::Answer::Missing) {
             continue;
         }
-        fs::path file = root_ / fs::path(name);
+        fs::path file(rootPrefix_ + name);
         inside = answer == ContentIndex::Answer::File;
         std::error_code error;
         if (inside || fs::is_regular_file(file, error)) {

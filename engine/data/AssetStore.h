@@ -169,6 +169,7 @@ private:
     std::shared_ptr<void> ReadDataAsset(ReadContext& context);
 
     std::filesystem::path root_;
+    std::string rootPrefix_;  // the root with a closing "/", or empty
     std::filesystem::path canonicalRoot_;
     mutable std::map<std::filesystem::path, std::filesystem::path> realFolders_;
     ContentIndex index_;
