@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -42,10 +43,8 @@ bool ContentIndex::Stamp::operator==(const Stamp& other) const {
            changed[3] == other.changed[3];
 }
 
-ContentIndex::ContentIndex(fs::path root) : root_(std::move(root)), rootText_(root_.string()) {
-    if (rootText_.empty()) {
-        rootText_ = ".";
-    }
+ContentIndex::ContentIndex(const fs::path& root)
+    : rootText_(root.empty() ? std::string(".") : root.string()) {
     if (rootText_.back() != '/') {
         rootText_ += '/';
     }

@@ -24,7 +24,7 @@ public:
     enum class Kind { File, Folder, Other };
     using Entries = std::map<std::string, Kind, std::less<>>;
 
-    explicit ContentIndex(std::filesystem::path root);
+    explicit ContentIndex(const std::filesystem::path& root);
 
     // "art/ui/button.png" under the root.
     Answer Find(std::string_view file);
@@ -54,7 +54,6 @@ private:
     // Last modified long enough ago that any later change shows in its stamp.
     static bool Settled(const Stamp& stamp);
 
-    std::filesystem::path root_;
     std::string rootText_;  // with a closing "/"
     std::map<std::string, Listing, std::less<>> listings_;
 };
