@@ -1,7 +1,10 @@
 #include "engine/data/ReadContext.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -80,19 +83,34 @@ void ReadContext::Error(std::string_view pointer, std::string_view message) {
 
 std::optional<std::string> ReadContext::ReadText() {
     // Sized once and read in one go: start-up reads every file of the content.
-    std::ifstream in(file_, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    bool read = fd >= 0 && ::fstat(fd, &status) == 0;
     std::string text;
-    if (size >= 0 && in.seekg(0)) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
-        // Grown since it was sized: the rest as it comes.
-        if (in && in.peek() != std::char_traits<char>::eof()) {
-            text.append(std::istreambuf_iterator<char>(in), {});
+    if (read) {
+        // One byte more than its size, so the end shows without a read of its own.
+        text.resize(static_cast<size_t>(status.st_size) + 1);
+        size_t got = 0;
+        while (true) {
+            if (got == text.size()) {
+                text.resize(text.size() * 2);  // grown since it was sized
+            }
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
         }
+        text.resize(got);
     }
-    if (!in.good() && !in.eof()) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!read) {
         Error("", "cannot be read");
         return std::nullopt;
     }
