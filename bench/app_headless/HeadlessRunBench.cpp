@@ -125,11 +125,22 @@ void BM_ProcessFloor(benchmark::State& state) {
 BENCHMARK(BM_ProcessFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Start-up to the first frames of level 1: content, scene, managers, level load.
-void BM_HeadlessStartUp(benchmark::State& state) {
-    Scratch scratch;
+void MeasureStartUp(benchmark::State& state, Storage storage) {
+    Scratch scratch(storage);
     Measure(state, Headless(scratch, {"--level", "1", "--until", "0.02"}), false);
 }
+
+void BM_HeadlessStartUp(benchmark::State& state) {
+    MeasureStartUp(state, Storage::Memory);
+}
 BENCHMARK(BM_HeadlessStartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the preferences on the disk: a start that saves what its file already holds
+// pays for the disk's syncs.
+void BM_HeadlessStartUpSavingToDisk(benchmark::State& state) {
+    MeasureStartUp(state, Storage::Disk);
+}
+BENCHMARK(BM_HeadlessStartUpSavingToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Level 1 played to victory by the bot, process start to exit.
 void MeasureWholeLevel(benchmark::State& state, Storage storage) {

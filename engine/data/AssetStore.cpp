@@ -47,7 +47,12 @@ std::string StemOf(const std::string& path) {
 
 }  // namespace
 
-AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
+AssetStore::AssetStore(fs::path root)
+    : root_(std::move(root)), rootPrefix_(root_.string()), index_(root_) {
+    // The root joined with a path, spelled as the path type joins them, in one parse.
+    if (!rootPrefix_.empty() && rootPrefix_.back() != '/') {
+        rootPrefix_ += '/';
+    }
     std::error_code error;
     canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_, error), error);
     ownKinds_.emplace(std::type_index(typeid(GameObject)),
@@ -151,11 +156,18 @@ const AssetStore::LoaderEntry* AssetStore::EntryFor(std::type_index type) const 
     return it != Loaders().end() ? &it->second : nullptr;
 }
 
-fs::path AssetStore::FindFile(const LoaderEntry& entry, const std::string& path) const {
+fs::path AssetStore::FindFile(const LoaderEntry& entry, const std::string& path, bool& inside) {
+    inside = false;
     for (const std::string& extension : entry.extensions) {
-        fs::path file = root_ / fs::path(path + extension);
+        const std::string name = path + extension;
+        const ContentIndex::Answer answer = index_.Find(name);
+        if (answer == ContentIndex::Answer::Missing) {
+            continue;
+        }
+        fs::path file(rootPrefix_ + name);
+        inside = answer == ContentIndex::Answer::File;
         std::error_code error;
-        if (fs::is_regular_file(file, error)) {
+        if (inside || fs::is_regular_file(file, error)) {
             return file;
         }
     }
@@ -179,15 +191,17 @@ const AssetStore::Cached* AssetStore::Fetch(std::type_index type, const std::str
         return &kFailed;
     }
     Cached result;
-    fs::path file = FindFile(*entry, path);
+    bool inside = false;
+    fs::path file = FindFile(*entry, path, inside);
     if (file.empty()) {
         Report(fmt::format("AssetStore: no {0} at \"{1}\"", entry->typeName, path));
-    } else if (!InsideRoot(file)) {
+    } else if (!inside && !InsideRoot(file)) {
         Report(fmt::format("AssetStore: refused \"{0}\": the file lies outside the content folder",
                            path));
     } else {
         loading_.insert(key);
-        ReadContext context(this, path, file, DisplayName(file));
+        // The file is the root joined with the path: shown as it is.
+        ReadContext context(this, path, file, file.generic_string());
         std::shared_ptr<void> asset = LoadGuarded(*entry, context);
         loading_.erase(key);
         errors_.insert(errors_.end(), context.errors().begin(), context.errors().end());
@@ -239,7 +253,7 @@ const GameObject* AssetStore::LoadBase(std::string_view path, std::string& why) 
         why = "its bases lead back to it";
         return nullptr;
     }
-    if (FindFile(*EntryFor(type), *checked).empty()) {
+    if (bool inside = false; FindFile(*EntryFor(type), *checked, inside).empty()) {
         why = "there is no such template";
         return nullptr;
     }
@@ -264,6 +278,36 @@ DataAsset* AssetStore::LoadDataAsset(std::string_view path, std::type_index want
         return nullptr;
     }
     return asset;
+}
+
+bool AssetStore::ListIndexed(const LoaderEntry& entry, const std::string& folder, bool recursive,
+                             std::vector<std::string>& paths) {
+    const ContentIndex::Entries* listed = index_.List(folder);
+    if (listed == nullptr) {
+        return false;
+    }
+    // A copy: looking into a sub-folder may read this folder's listing again.
+    const ContentIndex::Entries entries = *listed;
+    for (const auto& [name, kind] : entries) {
+        const std::string relative = folder.empty() ? name : folder + "/" + name;
+        if (kind == ContentIndex::Kind::Folder) {
+            if (recursive && !ListIndexed(entry, relative, true, paths)) {
+                return false;
+            }
+            continue;
+        }
+        const std::string extension = fs::path(name).extension().string();
+        if (std::find(entry.extensions.begin(), entry.extensions.end(), extension) ==
+            entry.extensions.end()) {
+            continue;
+        }
+        // A link counts when it leads to a file; where it leads is checked as it is read.
+        std::error_code error;
+        if (kind == ContentIndex::Kind::File || fs::is_regular_file(root_ / relative, error)) {
+            paths.push_back(relative.substr(0, relative.size() - extension.size()));
+        }
+    }
+    return true;
 }
 
 std::vector<void*> AssetStore::LoadAllErased(std::type_index type, std::string_view folder,
@@ -294,18 +338,21 @@ std::vector<void*> AssetStore::LoadAllErased(std::type_index type, std::string_v
         relative.replace_extension();
         paths.push_back(relative.generic_string());
     };
-    std::error_code error;
-    if (!fs::is_directory(dir, error) || !InsideRoot(dir)) {
-        Report(fmt::format("AssetStore: no folder \"{0}\"", *checked));
-        return {};
-    }
-    if (recursive) {
-        for (const auto& file : fs::recursive_directory_iterator(dir, error)) {
-            collect(file);
+    if (!ListIndexed(*entry, *checked, recursive, paths)) {
+        paths.clear();
+        std::error_code error;
+        if (!fs::is_directory(dir, error) || !InsideRoot(dir)) {
+            Report(fmt::format("AssetStore: no folder \"{0}\"", *checked));
+            return {};
         }
-    } else {
-        for (const auto& file : fs::directory_iterator(dir, error)) {
-            collect(file);
+        if (recursive) {
+            for (const auto& file : fs::recursive_directory_iterator(dir, error)) {
+                collect(file);
+            }
+        } else {
+            for (const auto& file : fs::directory_iterator(dir, error)) {
+                collect(file);
+            }
         }
     }
     // Byte order of the paths: the same on every file system. One asset per path even when
@@ -419,13 +466,16 @@ bool AssetStore::BuildScene(const std::string& name, Scene& scene) {
         Report(fmt::format("AssetStore: refused scene \"{0}\": {1}", name, why));
         return false;
     }
+    const ContentIndex::Answer indexed = index_.Find(*path + kJson);
     const fs::path file = root_ / fs::path(*path + kJson);
     std::error_code error;
-    if (!fs::is_regular_file(file, error) || !InsideRoot(file)) {
+    if (indexed == ContentIndex::Answer::Missing ||
+        (indexed == ContentIndex::Answer::Unsure &&
+         (!fs::is_regular_file(file, error) || !InsideRoot(file)))) {
         Report(fmt::format("AssetStore: no scene at \"{0}\"", *path));
         return false;
     }
-    ReadContext context(this, *path, file, DisplayName(file));
+    ReadContext context(this, *path, file, file.generic_string());
     std::vector<GameObject*> roots;
     try {
         ReadScene(context, scene, roots);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/data/ContentIndex.h"
 #include "engine/data/DataAsset.h"
 #include "engine/data/ReadContext.h"
 
@@ -151,8 +152,14 @@ private:
     static std::shared_ptr<void> LoadGuarded(const LoaderEntry& entry, ReadContext& context);
     void ReadScene(ReadContext& context, Scene& scene, std::vector<GameObject*>& roots);
     const LoaderEntry* EntryFor(std::type_index type) const;
-    std::filesystem::path FindFile(const LoaderEntry& entry, const std::string& path) const;
+    // The file of the first extension that is there; `inside` when the index vouches that it
+    // lies inside the root.
+    std::filesystem::path FindFile(const LoaderEntry& entry, const std::string& path, bool& inside);
     bool InsideRoot(const std::filesystem::path& file) const;
+    // The asset paths of the folder's files with the entry's extensions; false when the index
+    // cannot vouch for the folder, which is then walked and checked file by file.
+    bool ListIndexed(const LoaderEntry& entry, const std::string& folder, bool recursive,
+                     std::vector<std::string>& paths);
     // Where a folder really is, worked out once per folder: start-up reads hundreds of files.
     std::filesystem::path RealFolder(const std::filesystem::path& folder) const;
     std::string DisplayName(const std::filesystem::path& file) const;
@@ -162,8 +169,10 @@ private:
     std::shared_ptr<void> ReadDataAsset(ReadContext& context);
 
     std::filesystem::path root_;
+    std::string rootPrefix_;  // the root with a closing "/", or empty
     std::filesystem::path canonicalRoot_;
     mutable std::map<std::filesystem::path, std::filesystem::path> realFolders_;
+    ContentIndex index_;
     std::map<std::type_index, LoaderEntry> ownKinds_;  // templates and data assets
     std::vector<std::unique_ptr<Scene>> templates_;    // one non-running scene per template
     std::map<Key, Cached> cache_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/data/JsonReader.h"
+
 namespace engine {
 namespace {
 
@@ -53,6 +55,9 @@ std::string Where(std::string_view text, size_t consumed) {
 }  // namespace
 
 std::optional<Json> JsonText::Parse(std::string_view text, std::string& error) {
+    if (std::optional<Json> quick = JsonReader::Read(text)) {
+        return quick;
+    }
     Json result;
     PositionedBuilder builder(result);
     try {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,12 +108,48 @@ bool IsRunning(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+unsigned long long Device(const struct stat& status) {
+    return static_cast<unsigned long long>(status.st_dev);
+}
+
+unsigned long long Inode(const struct stat& status) {
+    return static_cast<unsigned long long>(status.st_ino);
+}
+
 std::unique_ptr<PreferenceStore>& MainStore() {
     static std::unique_ptr<PreferenceStore> store = std::make_unique<PreferenceStore>();
     return store;
 }
 
 }  // namespace
+
+bool PreferenceStore::Holds(const std::string& text) const {
+    if (!onDiskKnown_ || text != onDisk_) {
+        return false;
+    }
+    // Read back rather than trusting times: an edit in place may keep them.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    bool same = ::fstat(fd, &status) == 0 && Device(status) == onDiskDevice_ &&
+                Inode(status) == onDiskInode_ && static_cast<size_t>(status.st_size) == text.size();
+    std::string held(text.size() + 1, '\0');
+    size_t got = 0;
+    while (same && got < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same && got == text.size() && std::equal(text.begin(), text.end(), held.begin());
+}
 
 PreferenceStore::PreferenceStore(fs::path dataDir) : path_(std::move(dataDir) / kFileName) {
     RemoveStaleTemporaries();
@@ -166,6 +203,9 @@ void PreferenceStore::ReadFile() {
     if (!fs::exists(path_, error)) {
         return;
     }
+    // Which file, before it is read: one renamed over it meanwhile is then another.
+    struct stat status {};
+    const bool identified = ::stat(path_.c_str(), &status) == 0;
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream text;
     if (in) {
@@ -205,6 +245,10 @@ void PreferenceStore::ReadFile() {
     if (dropped) {
         KeepAside();
     }
+    onDisk_ = text.str();
+    onDiskKnown_ = identified;
+    onDiskDevice_ = Device(status);
+    onDiskInode_ = Inode(status);
 }
 
 bool PreferenceStore::ReadEntry(const std::string& section, const std::string& key,
@@ -399,6 +443,10 @@ bool PreferenceStore::Save() {
     if (path_.empty()) {
         return true;
     }
+    const std::string text = Serialize();
+    if (Holds(text)) {
+        return true;
+    }
     const fs::path folder = path_.parent_path();
     std::error_code error;
     fs::create_directories(folder, error);
@@ -408,7 +456,6 @@ bool PreferenceStore::Save() {
     }
     fs::path temporary = path_;
     temporary += ".tmp-" + std::to_string(::getpid());
-    const std::string text = Serialize();
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("PreferenceStore: cannot write {0}: {1}", temporary.string(),
@@ -417,6 +464,8 @@ bool PreferenceStore::Save() {
     }
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const int writeErrno = errno;
+    struct stat ours {};
+    const bool identified = ::fstat(fd, &ours) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         Log::Error("PreferenceStore: cannot write {0}: {1}", temporary.string(),
@@ -433,9 +482,15 @@ bool PreferenceStore::Save() {
         fs::remove(temporary, error);
         return false;
     }
-    // The rename itself must reach the disk too.
+    // The rename itself must reach the disk too; until it has, the next save writes again.
+    onDiskKnown_ = false;
     if (!SyncFolder(folder)) {
         Log::Warning("PreferenceStore: could not sync {0}", folder.string());
+    } else if (identified) {
+        onDisk_ = text;
+        onDiskKnown_ = true;
+        onDiskDevice_ = Device(ours);
+        onDiskInode_ = Inode(ours);
     }
     if (afterSave_) {
         afterSave_();

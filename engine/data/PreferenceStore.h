@@ -18,7 +18,8 @@ namespace engine {
 // aside as "prefs.json.corrupt-<timestamp>" with a warning and the store starts empty; a file
 // with entries that are dropped (a wrong type, a number out of range) is copied there once, so
 // the next save cannot erase the only copy of them. Opening a store removes the temporary files
-// ("prefs.json.tmp-<pid>") that saves of processes no longer running left behind.
+// ("prefs.json.tmp-<pid>") that saves of processes no longer running left behind. A save whose
+// text the file already holds, as this store last read or wrote it, writes nothing.
 //
 // A key holds one value; setting it with another type replaces it. A read of an absent key,
 // or of a key of another type, returns the caller's default.
@@ -55,6 +56,8 @@ public:
     void DeleteAll();
 
     // Writes the file; false (with an error) when it could not, leaving the old file as it was.
+    // True without writing when the file is still the one this store last read or wrote and
+    // holds the same text to the byte.
     bool Save();
 
     // The file, empty for a memory-only store.
@@ -69,6 +72,8 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    // True when the file is still the one last read or written and holds exactly `text`.
+    bool Holds(const std::string& text) const;
 
     void RemoveStaleTemporaries() const;
     void ReadFile();
@@ -95,6 +100,12 @@ private:
     std::filesystem::path path_;
     Entries values_;
     Room room_;
+    // The text the file held when this store last read or wrote it, and which file that was
+    // (device and inode: another file renamed over it is another).
+    std::string onDisk_;
+    bool onDiskKnown_ = false;
+    unsigned long long onDiskDevice_ = 0;
+    unsigned long long onDiskInode_ = 0;
     std::function<void()> beforeRename_;
     std::function<void()> afterSave_;
 };

@@ -1,7 +1,11 @@
 #include "engine/data/ReadContext.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -48,18 +52,16 @@ GameObject* Follow(GameObject* holder, std::string_view path,
     return at != nullptr ? at->gameObject() : nullptr;
 }
 
-std::string EscapePointerToken(std::string_view key) {
-    std::string escaped;
+void AppendPointerToken(std::string& pointer, std::string_view key) {
     for (char c : key) {
         if (c == '~') {
-            escaped += "~0";
+            pointer += "~0";
         } else if (c == '/') {
-            escaped += "~1";
+            pointer += "~1";
         } else {
-            escaped += c;
+            pointer += c;
         }
     }
-    return escaped;
 }
 
 }  // namespace
@@ -80,16 +82,39 @@ void ReadContext::Error(std::string_view pointer, std::string_view message) {
 }
 
 std::optional<std::string> ReadContext::ReadText() {
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    if (in) {
-        text << in.rdbuf();
+    // Sized once and read in one go: start-up reads every file of the content.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    bool read = fd >= 0 && ::fstat(fd, &status) == 0;
+    std::string text;
+    if (read) {
+        // One byte more than its size, so the end shows without a read of its own.
+        text.resize(static_cast<size_t>(status.st_size) + 1);
+        size_t got = 0;
+        while (true) {
+            if (got == text.size()) {
+                text.resize(text.size() * 2);  // grown since it was sized
+            }
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
     }
-    if (!in || in.bad()) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!read) {
         Error("", "cannot be read");
         return std::nullopt;
     }
-    return std::move(text).str();
+    return text;
 }
 
 std::optional<Json> ReadContext::ReadJson() {
@@ -124,12 +149,27 @@ void ReadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
     pending_.clear();
 }
 
+// Built for every field read, error or not: plain appends, no formatting.
 std::string ReadContext::Child(std::string_view pointer, std::string_view key) {
-    return fmt::format("{0}/{1}", pointer, EscapePointerToken(key));
+    std::string child;
+    child.reserve(pointer.size() + key.size() + 1);
+    child.append(pointer);
+    child += '/';
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        child.append(key);
+    } else {
+        AppendPointerToken(child, key);
+    }
+    return child;
 }
 
 std::string ReadContext::Child(std::string_view pointer, size_t index) {
-    return fmt::format("{0}/{1}", pointer, index);
+    std::string child;
+    child.reserve(pointer.size() + 8);
+    child.append(pointer);
+    child += '/';
+    child += std::to_string(index);
+    return child;
 }
 
 }  // namespace engine

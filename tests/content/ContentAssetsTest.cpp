@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/JsonReader.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,6 +31,24 @@ class ContentAssetsTest : public testing::ContentWorld {};
 
 TEST_F(ContentAssetsTest, EveryAssetAndSceneLoadsWithoutAnError) {
     EXPECT_EQ(std::vector<std::string>{}, store->ValidateAll());
+}
+
+// Content is read by the quick reader; it must read every shipped file as the library does.
+TEST(ContentJsonTest, EveryContentFileReadsAsTheLibraryReadsIt) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(LAWNKEEP_TEST_CONTENT_DIR)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::optional<nlohmann::json> read = engine::JsonReader::Read(text);
+        ASSERT_TRUE(read) << entry.path();
+        EXPECT_EQ(read->dump(), nlohmann::json::parse(text).dump()) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 struct LevelCase {

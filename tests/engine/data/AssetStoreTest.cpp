@@ -76,6 +76,46 @@ TEST_F(AssetStoreTest, RefusesPathsThatLeaveTheRootWithoutOpeningThem) {
     EXPECT_NE(store.Load<OtherSO>("a/b"), nullptr);
 }
 
+// Folders of shipped content are read once as listings; what happens to them later must still
+// show as the files themselves would show it.
+TEST_F(AssetStoreTest, AFolderReadBeforeAChangeAnswersAsItsFilesDoAfterIt) {
+    const char* level = R"({"type": "TestLevelSO"})";
+    content_.Write("config/Level/Level_1.json", level);
+    content_.Write("config/Level/Level_2.json", level);
+    content_.Write("../outside.json", level);
+    content_.Settle();
+    AssetStore store(content_.root());
+    ASSERT_NE(store.Load<TestLevelSO>("config/Level/Level_1"), nullptr);
+
+    content_.Write("config/Level/Level_3.json", level);
+    std::filesystem::remove(content_.root() / "config/Level/Level_2.json");
+    std::filesystem::create_symlink(content_.base() / "outside.json",
+                                    content_.root() / "config/Level/Level_4.json");
+    // Looked at just after the change, then once the folder has settled again.
+    for (bool settled : {false, true}) {
+        if (settled) {
+            content_.Settle();
+        }
+        AssetStore later(content_.root());
+        ASSERT_NE(later.Load<TestLevelSO>("config/Level/Level_1"), nullptr);
+        LogCapture log;
+        std::vector<std::string> paths;
+        for (TestLevelSO* found : later.LoadAll<TestLevelSO>("config/Level")) {
+            paths.push_back(found->assetPath());
+        }
+        EXPECT_EQ(paths, (std::vector<std::string>{"config/Level/Level_1", "config/Level/Level_3"}))
+            << settled;
+        EXPECT_EQ(later.Load<TestLevelSO>("config/Level/Level_2"), nullptr);
+        EXPECT_TRUE(log.Contains("AssetStore: no data asset at \"config/Level/Level_2\""));
+        EXPECT_TRUE(log.Contains(
+            "AssetStore: refused \"config/Level/Level_4\": the file lies outside the content "
+            "folder"));
+    }
+    // The store that read the folder before the change sees it too.
+    EXPECT_NE(store.Load<TestLevelSO>("config/Level/Level_3"), nullptr);
+    EXPECT_EQ(store.Load<TestLevelSO>("config/Level/Level_2"), nullptr);
+}
+
 TEST_F(AssetStoreTest, ADataAssetLoadedTwiceIsTheSameObjectAndChangesAreNotWritten) {
     const char* text = R"({"type": "TestLevelSO", "levelIndex": 3, "battleMusicKey": ""})";
     content_.Write("config/Level/Level_3.json", text);

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +38,18 @@ public:
     std::string Read(std::string_view relative) const {
         std::ifstream in(root_ / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every folder of the root last changed an hour ago, as shipped content is: a folder
+    // changed in the last seconds is looked at file by file, its listing not relied on.
+    void Settle() const { SettleFolder(root_); }
+    static void SettleFolder(const std::filesystem::path& folder) {
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(folder, past);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_directory() && !entry.is_symlink()) {
+                std::filesystem::last_write_time(entry.path(), past);
+            }
+        }
     }
     // How messages name a file of the root.
     std::string Shown(std::string_view relative) const {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
@@ -289,6 +290,90 @@ TEST_F(PreferenceStoreTest, TheAfterSaveHookRunsOnceTheFileHoldsTheNewValues) {
     EXPECT_FALSE(blocked.Save());
     EXPECT_TRUE(memoryOnly.Save());
     EXPECT_EQ(calls, 0);
+}
+
+// A save may skip the write only when the file already holds, to the byte, what it would write.
+TEST_F(PreferenceStoreTest, ASaveWritesUnlessTheFileHoldsItsTextAlready) {
+    struct Case {
+        const char* what;
+        std::function<void(PreferenceStore&)> change;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](PreferenceStore&) {}, false},
+        {"a value set to what it held", [](PreferenceStore& p) { p.SetInt("Sun", 50); }, false},
+        {"a value changed", [](PreferenceStore& p) { p.SetInt("Sun", 75); }, true},
+        {"a key deleted", [](PreferenceStore& p) { p.DeleteKey("Music"); }, true},
+        {"the file removed", [&](PreferenceStore&) { fs::remove(File()); }, true},
+        {"the file edited in place to the same size",
+         [&](PreferenceStore&) {
+             std::string text = ReadFile(File());
+             text[text.find("50")] = '9';
+             std::fstream(File(), std::ios::in | std::ios::out | std::ios::binary) << text;
+         },
+         true},
+        {"another store's save over it",
+         [&](PreferenceStore&) {
+             PreferenceStore other(Dir());
+             other.SetInt("Sun", 10);
+             ASSERT_TRUE(other.Save());
+         },
+         true},
+        {"a copy of the same text renamed over it",
+         [&](PreferenceStore&) {
+             fs::copy_file(File(), Dir() / "copy");
+             fs::rename(Dir() / "copy", File());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Dir());
+        PreferenceStore prefs(Dir());
+        prefs.SetInt("Sun", 50);
+        prefs.SetFloat("Music", 0.5f);
+        ASSERT_TRUE(prefs.Save());
+        int writes = 0;
+        prefs.SetAfterSave([&] { ++writes; });
+        c.change(prefs);
+        EXPECT_TRUE(prefs.Save()) << c.what;
+        EXPECT_EQ(writes, c.writes ? 1 : 0) << c.what;
+        // Whatever was skipped, the file now holds the store.
+        PreferenceStore reopened(Dir());
+        EXPECT_EQ(reopened.GetInt("Sun"), prefs.GetInt("Sun")) << c.what;
+        EXPECT_EQ(reopened.HasKey("Music"), prefs.HasKey("Music")) << c.what;
+        EXPECT_TRUE(prefs.Save()) << c.what;
+        EXPECT_EQ(writes, c.writes ? 1 : 0) << c.what << ": a second save";
+    }
+}
+
+// The text a store read from its file counts as written; text it could not keep does not.
+TEST_F(PreferenceStoreTest, AReopenedStoreSavesOnlyWhatItsFileLacks) {
+    {
+        PreferenceStore prefs(Dir());
+        prefs.SetInt("Sun", 50);
+        ASSERT_TRUE(prefs.Save());
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+        bool writes;
+    };
+    const std::string own = ReadFile(File());
+    const Case cases[] = {
+        {"its own save", own, false},
+        {"the same values written by hand", R"({"int": {"Sun": 50}})", true},
+        {"a dropped entry", R"({"int": {"Sun": 50, "Bad": "x"}, "float": {}, "string": {}})", true},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(File(), std::ios::binary | std::ios::trunc) << c.file;
+        LogCapture log;
+        PreferenceStore prefs(Dir());
+        int writes = 0;
+        prefs.SetAfterSave([&] { ++writes; });
+        EXPECT_TRUE(prefs.Save()) << c.what;
+        EXPECT_EQ(writes, c.writes ? 1 : 0) << c.what;
+        EXPECT_EQ(ReadFile(File()), own) << c.what;
+    }
 }
 
 // The writer dies after the new content is synced to the temporary file but before the
