@@ -23,6 +23,24 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
+// A query meets a few dozen colliders at most, in tree order: moving each back into place costs
+// less than a general sort. Ids are unique, so the order is the same either way.
+void SortById(std::vector<ProxyHit>& hits) {
+    constexpr size_t kFewHits = 48;
+    if (hits.size() > kFewHits) {
+        std::sort(hits.begin(), hits.end());
+        return;
+    }
+    for (size_t i = 1; i < hits.size(); ++i) {
+        const ProxyHit hit = hits[i];
+        size_t at = i;
+        for (; at > 0 && hit < hits[at - 1]; --at) {
+            hits[at] = hits[at - 1];
+        }
+        hits[at] = hit;
+    }
+}
+
 }  // namespace
 
 template <class Item>
@@ -181,7 +199,7 @@ void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
     }
     hits_.clear();
     broadPhase_.Overlap(shape, mask, hits_);
-    std::sort(hits_.begin(), hits_.end());
+    SortById(hits_);
     for (const ProxyHit& hit : hits_) {
         out.push_back(broadPhase_.Get(hit.proxy).collider);
     }

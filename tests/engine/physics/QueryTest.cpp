@@ -25,6 +25,7 @@ using engine::Vector2;
 using lawnkeep::testing::BoxAt;
 using lawnkeep::testing::CircleAt;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 const int kZombie = LayerMask::NameToLayer("Zombie");
@@ -53,6 +54,26 @@ TEST_F(QueryTest, ResultsComeInCreationOrderWhereverTheCollidersStand) {
     EXPECT_THAT(buffer, ElementsAre(a, b, c, d, e));
     Physics2D::OverlapCircleAll({20.0f, 0.0f}, 1.0f, buffer);
     EXPECT_THAT(buffer, IsEmpty());
+}
+
+TEST_F(QueryTest, ManyResultsComeInCreationOrderToo) {
+    // A few results and more than a few, placed so that the tree's order is scrambled.
+    std::vector<Collider2D*> made;
+    for (int i = 0; i < 60; ++i) {
+        const float x = static_cast<float>((i * 37) % 60) * 0.2f - 6.0f;
+        made.push_back(
+            CircleAt("c" + std::to_string(i), {x, static_cast<float>(i % 7) - 3.0f}, 0.05f));
+    }
+    std::vector<Collider2D*> left;
+    for (Collider2D* collider : made) {
+        if (collider->transform()->position().x < -3.5f) {
+            left.push_back(collider);
+        }
+    }
+    ASSERT_LT(left.size(), 20u);
+    EXPECT_THAT(Physics2D::OverlapCircleAll({0.0f, 0.0f}, 20.0f), ElementsAreArray(made));
+    EXPECT_THAT(Physics2D::OverlapBoxAll({-5.0f, 0.0f}, {3.0f, 20.0f}, 0.0f),
+                ElementsAreArray(left));
 }
 
 struct MaskCase {
