@@ -15,6 +15,7 @@
 #include "engine/physics/LayerCollisionList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Managers/EffectManager.h"
 #include "game/Managers/GridManager.h"
 #include "game/Managers/ObjectPoolManager.h"
@@ -85,7 +86,7 @@ public:
             GameObject::Create("Projectiles")->AddComponent<lawnkeep::ProjectileManager>();
         // The zaps' flashes and the hit glows come from their services, as in the game.
         GameObject::Create("Effects")->AddComponent<lawnkeep::EffectManager>();
-        GameObject::Create("Shaders")->AddComponent<lawnkeep::ShaderManager>();
+        auto* shaders = GameObject::Create("Shaders")->AddComponent<lawnkeep::ShaderManager>();
         FrameLoop::Step();
         // Sized for the fight before it starts: one batch at creation, the rest taken and given
         // back at once.
@@ -102,6 +103,10 @@ public:
         // electric plants, planted together, zap in step, and each hit's splat lives two seconds.
         lawnkeep::EffectManager::Instance()->ReserveEveryEffect(
             std::min(peas + zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch));
+        // Every zombie's sprites may glow at once under the zaps.
+        std::vector<engine::SpriteRenderer*> sprites;
+        zombiePrefab_->GetComponentsInChildren(sprites, true);
+        shaders->ReserveGlows(zombieCount * static_cast<int>(sprites.size()));
         pools_->CreatePool(zombiePrefab_,
                            std::min(zombieCount, lawnkeep::ObjectPoolManager::kMaxBatch), 0, 0,
                            true);

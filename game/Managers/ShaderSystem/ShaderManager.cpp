@@ -58,15 +58,23 @@ void ShaderManager::Awake() {
             engine::Log::Error("ShaderManager: 无法找到ZombieGlowShader，发光效果将不可用");
         }
     }
-    MakeSpareGlowMaterials();
+    MakeSpareGlowMaterials(spareGlowMaterials);
+}
+
+void ShaderManager::ReserveGlows(int sprites) {
+    const size_t room = static_cast<size_t>(std::max(sprites, 0));
+    activeMaterialEffects_.reserve(room);
+    spareMaterials_.reserve(room);
+    MakeSpareGlowMaterials(
+        sprites - static_cast<int>(spareMaterials_.size() + activeMaterialEffects_.size()));
 }
 
 // Made with the level, every property in place, so the first hits of the waves find them.
-void ShaderManager::MakeSpareGlowMaterials() {
+void ShaderManager::MakeSpareGlowMaterials(int count) {
     if (glowShader == nullptr) {
         return;
     }
-    for (int i = 0; i < spareGlowMaterials; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto glow = std::make_shared<Material>(glowShader);
         glow->SetMainTexture(nullptr);
         glow->SetFloat("_EdgeThreshold", defaultEdgeThreshold);

@@ -53,6 +53,8 @@ public:
     float defaultEdgeGlow = 8.0f;
     // Glow materials made with the level: enough for the sprites of a crowd glowing at once.
     int spareGlowMaterials = 96;
+    // Room and materials for as many sprites glowing at once, for a crowd bigger than that.
+    void ReserveGlows(int sprites);
 
     void ApplyGlowEffect(engine::GameObject* target, engine::Color glowColor, float glowPower,
                          float duration);
@@ -85,7 +87,7 @@ private:
     // transitionTime < 0 is the plain form.
     void ApplyGlow(engine::GameObject* target, engine::Color glowColor, float glowPower,
                    float duration, float transitionTime);
-    void MakeSpareGlowMaterials();
+    void MakeSpareGlowMaterials(int count);
     std::shared_ptr<engine::Material> MakeGlowMaterial(const engine::Material& original);
     void StepFade(MaterialEffect& effect, float deltaTime) const;
     bool Advance(MaterialEffect& effect, float deltaTime) const;

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/HeapCount.h"
 #include "tests/support/WorldTest.h"
 
 namespace lawnkeep {
@@ -207,6 +208,22 @@ TEST_F(ShaderManagerTest, EveryEndedGlowMaterialIsKeptForTheNextCrowd) {
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_FALSE(shown[i].expired()) << "material " << i << " was let go";
     }
+}
+
+TEST_F(ShaderManagerTest, ACrowdReservedForGlowsAtOnceMakesNothingWhenItGlows) {
+    constexpr int kCrowd = 600;
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(GameObject::Create("Zombie"));
+        crowd.back()->AddComponent<SpriteRenderer>();
+    }
+    glow->ReserveGlows(kCrowd);
+    const uint64_t before = testing::HeapAllocationCount();
+    for (GameObject* zombie : crowd) {
+        glow->ApplyGlowEffect(zombie, kRed, 2.0f, 0.2f);
+    }
+    EXPECT_EQ(testing::HeapAllocationCount(), before);
+    EXPECT_EQ(glow->activeMaterialEffectCount(), static_cast<size_t>(kCrowd));
 }
 
 TEST_F(ShaderManagerTest, NoTargetIsNoGlow) {
