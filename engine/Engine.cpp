@@ -2,11 +2,15 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -46,6 +50,15 @@ void Engine::InstallSystems() {
 
     // Last: the sources push the volumes that this frame's behaviours set.
     FrameLoop::AddSystem(FramePhase::EndOfFrame, "audio", &Audio::Step, &Audio::Reset);
+}
+
+void Engine::ReserveLiveRoom() {
+    Renderer::ReserveLiveRoom();
+    ParticleSystem::ReserveLiveRoom();
+    SortingGroup::ReserveLiveRoom();
+    Physics2D::ReserveLiveRoom();
+    AnimatorSystem::ReserveLiveRoom();
+    Behaviour::ReserveLiveRoom();
 }
 
 }  // namespace engine

@@ -37,12 +37,6 @@ ContentIndex::Kind KindOf(const fs::directory_entry& entry) {
 
 }  // namespace
 
-bool ContentIndex::Stamp::operator==(const Stamp& other) const {
-    return device == other.device && inode == other.inode && changed[0] == other.changed[0] &&
-           changed[1] == other.changed[1] && changed[2] == other.changed[2] &&
-           changed[3] == other.changed[3];
-}
-
 ContentIndex::ContentIndex(const fs::path& root)
     : rootText_(root.empty() ? std::string(".") : root.string()) {
     if (rootText_.back() != '/') {

@@ -38,7 +38,7 @@ private:
         unsigned long long device = 0;
         unsigned long long inode = 0;
         long long changed[4] = {};  // modification and status change, seconds and nanoseconds
-        bool operator==(const Stamp& other) const;
+        bool operator==(const Stamp& other) const = default;
     };
     struct Listing {
         Stamp stamp;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/anim/AnimatorSystem.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectQuery.h"
@@ -11,10 +11,6 @@
 #include "engine/data/AssetStore.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Reflect.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SortingGroup.h"
 #include "game/Detectors/ZombieEndGameDetector.h"
 #include "game/Managers/AudioManager.h"
 #include "game/Managers/CardManager.h"
@@ -121,12 +117,7 @@ bool LevelManager::LoadLevel(int32_t levelIndex) {
     }
     // Every renderer, collider, animator and behaviour the level can show exists by now, awake
     // or asleep in its pool.
-    engine::Renderer::ReserveLiveRoom();
-    engine::ParticleSystem::ReserveLiveRoom();
-    engine::SortingGroup::ReserveLiveRoom();
-    engine::Physics2D::ReserveLiveRoom();
-    engine::AnimatorSystem::ReserveLiveRoom();
-    engine::Behaviour::ReserveLiveRoom();
+    engine::Engine::ReserveLiveRoom();
     if (debugMode) {
         Log::Info("成功加载关卡 {0}，总僵尸数: {1}，总波数: {2}", levelIndex, config->totalZombies,
                   config->totalWaves);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/AnimatorSystem.h"
+#include "engine/Engine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectQuery.h"
@@ -13,11 +13,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SortingGroup.h"
 #include "game/Collectibles/SunlightGenerator.h"
 #include "game/Managers/CardManager.h"
 #include "game/Managers/GridManager.h"
@@ -471,12 +467,7 @@ void PlantManager::PreparePlantCopies(const std::string& plantId, const LevelCon
     ReserveProducedSun(*record->prefab, wanted, seconds);
     // The copies' renderers, colliders, animators and behaviours join the live ones when they
     // are planted.
-    engine::Renderer::ReserveLiveRoom();
-    engine::ParticleSystem::ReserveLiveRoom();
-    engine::SortingGroup::ReserveLiveRoom();
-    engine::Physics2D::ReserveLiveRoom();
-    engine::AnimatorSystem::ReserveLiveRoom();
-    engine::Behaviour::ReserveLiveRoom();
+    engine::Engine::ReserveLiveRoom();
 }
 
 // Copies planted through the level make sun for half of it on average.

@@ -61,23 +61,32 @@ protected:
         object->transform()->SetPosition(at);
         return object->transform();
     }
+
+    std::vector<Transform*> MakeTargets(int count) {
+        std::vector<Transform*> targets;
+        for (int i = 0; i < count; ++i) {
+            targets.push_back(MakeTarget());
+        }
+        return targets;
+    }
+
+    // The heap allocations made while every target but the first starts a scale tween.
+    static uint64_t AllocationsScalingAllButTheFirst(const std::vector<Transform*>& targets) {
+        const uint64_t before = lawnkeep::testing::HeapAllocationCount();
+        for (size_t i = 1; i < targets.size(); ++i) {
+            Tweens::Scale(targets[i], {2.0f, 2.0f, 1.0f}, 0.5f);
+        }
+        return lawnkeep::testing::HeapAllocationCount() - before;
+    }
 };
 
 // A dialogue panel's scale tween starts in play while others run: with fewer tweens live than
 // the room made with the first one, it takes nothing from the heap.
 TEST_F(TweenTest, TweensStartedInPlayReuseRoomMadeWithTheFirst) {
-    constexpr int kLive = 40;
-    std::vector<Transform*> targets;
-    for (int i = 0; i < kLive; ++i) {
-        targets.push_back(MakeTarget());
-    }
+    const std::vector<Transform*> targets = MakeTargets(40);
     Tweens::Move(targets.front(), {1.0f, 0.0f, 0.0f}, 0.5f);
 
-    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
-    for (int i = 1; i < kLive; ++i) {
-        Tweens::Scale(targets[static_cast<size_t>(i)], {2.0f, 2.0f, 1.0f}, 0.5f);
-    }
-    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    const uint64_t allocations = AllocationsScalingAllButTheFirst(targets);
     FrameLoop::Run(40);
 
     EXPECT_EQ(allocations, 0u);
@@ -88,20 +97,12 @@ TEST_F(TweenTest, TweensStartedInPlayReuseRoomMadeWithTheFirst) {
 // A tween appended to a sequence gives its track up, not its record's room: the record, reused
 // once the frame retires it, takes a new tween without an allocation.
 TEST_F(TweenTest, ARecordWhoseTweenWentIntoASequenceKeepsItsRoom) {
-    constexpr int kLive = 40;
-    std::vector<Transform*> targets;
-    for (int i = 0; i < kLive; ++i) {
-        targets.push_back(MakeTarget());
-    }
+    const std::vector<Transform*> targets = MakeTargets(40);
     Sequence flight = Sequence::Create();
     ASSERT_TRUE(flight.Append(Tweens::Move(targets.front(), {1.0f, 0.0f, 0.0f}, 0.1f)));
     FrameLoop::Step();
 
-    const uint64_t before = lawnkeep::testing::HeapAllocationCount();
-    for (int i = 1; i < kLive; ++i) {
-        Tweens::Scale(targets[static_cast<size_t>(i)], {2.0f, 2.0f, 1.0f}, 0.5f);
-    }
-    const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
+    const uint64_t allocations = AllocationsScalingAllButTheFirst(targets);
     FrameLoop::Run(40);
 
     EXPECT_EQ(allocations, 0u);
