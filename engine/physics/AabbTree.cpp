@@ -15,11 +15,6 @@ float Perimeter(const Aabb& box) {
     return 2.0f * ((box.upper.x - box.lower.x) + (box.upper.y - box.lower.y));
 }
 
-// How far past a box, in world units and in fractions of the segment, a ray still counts as
-// crossing it: the exact shape test decides, the box must only never turn a hit away.
-constexpr float kRaySlack = ColliderShape::kContactTolerance;
-constexpr float kFractionSlack = 1e-4f;
-
 }  // namespace
 
 int AabbTree::Allocate() {
@@ -30,6 +25,7 @@ int AabbTree::Allocate() {
         if (wide_.capacity() < nodes_.capacity()) {
             wide_.reserve(nodes_.capacity());
             wideSlots_.reserve(nodes_.capacity());
+            building_.reserve(nodes_.capacity());
         }
         return static_cast<int>(nodes_.size()) - 1;
     }
@@ -51,6 +47,7 @@ void AabbTree::Reserve(size_t leaves) {
     nodes_.reserve(2 * leaves);
     wide_.reserve(nodes_.capacity());
     wideSlots_.reserve(nodes_.capacity());
+    building_.reserve(nodes_.capacity());
 }
 
 void AabbTree::Clear() {
@@ -59,9 +56,16 @@ void AabbTree::Clear() {
     free_ = -1;
     wide_.clear();
     wideStale_ = false;
+    leafCount_ = 0;
+    insertedSinceBuild_ = 0;
+    searchesSinceBuild_ = 0;
 }
 
-const std::vector<AabbTree::Wide>& AabbTree::Widened() const {
+const std::vector<AabbTree::Wide>& AabbTree::Widened() {
+    searchesSinceBuild_ = std::min(searchesSinceBuild_ + 1, leafCount_);
+    if (leafCount_ > 0 && insertedSinceBuild_ >= leafCount_ && searchesSinceBuild_ >= leafCount_) {
+        Rebuild();
+    }
     if (wideStale_) {
         wide_.clear();
         wideSlots_.resize(nodes_.size());
@@ -77,7 +81,7 @@ const std::vector<AabbTree::Wide>& AabbTree::Widened() const {
 // The node's children stand in for it, and the widest of them that has children of its own
 // makes room for those, until there are four. The recursion goes as deep as the tree, which
 // the balancing keeps shallow.
-int AabbTree::Widen(int node) const {
+int AabbTree::Widen(int node) {
     std::array<int, kWidth> children{};
     size_t count = 0;
     if (IsLeaf(node)) {
@@ -128,6 +132,55 @@ int AabbTree::Widen(int node) const {
     return at;
 }
 
+void AabbTree::Rebuild() {
+    building_.clear();
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        if (node.height == 0) {
+            building_.push_back({node.box.lower + node.box.upper, static_cast<int>(i)});
+        }
+    }
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i].height > 0) {
+            Free(static_cast<int>(i));
+        }
+    }
+    root_ = Build(0, building_.size());
+    At(root_).parent = -1;
+    insertedSinceBuild_ = 0;
+    searchesSinceBuild_ = 0;
+    wideStale_ = true;
+}
+
+int AabbTree::Build(size_t begin, size_t end) {
+    if (end - begin == 1) {
+        return building_[begin].leaf;
+    }
+    Aabb spread{building_[begin].center, building_[begin].center};
+    for (size_t i = begin; i < end; ++i) {
+        spread = spread.Union({building_[i].center, building_[i].center});
+    }
+    const bool alongX = spread.upper.x - spread.lower.x >= spread.upper.y - spread.lower.y;
+    const size_t middle = begin + (end - begin) / 2;
+    std::nth_element(building_.begin() + static_cast<std::ptrdiff_t>(begin),
+                     building_.begin() + static_cast<std::ptrdiff_t>(middle),
+                     building_.begin() + static_cast<std::ptrdiff_t>(end),
+                     [alongX](const BuildItem& a, const BuildItem& b) {
+                         return alongX ? a.center.x < b.center.x : a.center.y < b.center.y;
+                     });
+    const int first = Build(begin, middle);
+    const int second = Build(middle, end);
+    const int parent = Allocate();
+    Node& node = At(parent);
+    node.child1 = first;
+    node.child2 = second;
+    node.box = At(first).box.Union(At(second).box);
+    node.height = 1 + std::max(At(first).height, At(second).height);
+    At(first).parent = parent;
+    At(second).parent = parent;
+    return parent;
+}
+
 void AabbTree::Tighten(int leaf, const Aabb& tight) {
     LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
     At(leaf).tight = tight;
@@ -150,6 +203,8 @@ bool AabbTree::MoveInPlace(int leaf, const Aabb& box, const Aabb& tight) {
 
 int AabbTree::Insert(const Aabb& box, int item) {
     wideStale_ = true;
+    ++leafCount_;
+    insertedSinceBuild_ = std::min(insertedSinceBuild_ + 1, leafCount_);
     const int leaf = Allocate();
     At(leaf).box = box;
     At(leaf).tight = box;
@@ -205,6 +260,7 @@ int AabbTree::PickSibling(const Aabb& box) const {
 void AabbTree::Remove(int leaf) {
     LAWNKEEP_ASSERT(leaf >= 0 && static_cast<size_t>(leaf) < nodes_.size() && IsLeaf(leaf));
     wideStale_ = true;
+    --leafCount_;
     if (leaf == root_) {
         root_ = -1;
         Free(leaf);
@@ -284,32 +340,51 @@ int AabbTree::Rotate(int node, int up, int stays) {
     return up;
 }
 
-bool AabbTree::Crosses(const Aabb& box, Vector2 from, Vector2 delta, float maxFraction) {
-    float enter = 0.0f;
-    float leave = maxFraction + kFractionSlack;
-    const std::array<std::array<float, 4>, 2> axes{{
-        {from.x, delta.x, box.lower.x - kRaySlack, box.upper.x + kRaySlack},
-        {from.y, delta.y, box.lower.y - kRaySlack, box.upper.y + kRaySlack},
-    }};
-    for (const auto& [start, step, lower, upper] : axes) {
+// The four boxes at once, slab by slab: where the segment enters and leaves each along the
+// axis, or, when it runs parallel to the axis, whether it lies between the box's sides.
+std::array<AabbTree::Crossing, AabbTree::kWidth> AabbTree::CrossingsFarthestFirst(
+    const Wide& node, const Segment& segment, float maxFraction) {
+    Floats enter{0.0f, 0.0f, 0.0f, 0.0f};
+    const float limit = maxFraction + kFractionSlack;
+    Floats leave{limit, limit, limit, limit};
+    Lanes between = Load(node.child) != kNoChild;
+    const auto slab = [&](const std::array<float, kWidth>& lower,
+                          const std::array<float, kWidth>& upper, float start, float step) {
+        const Floats low = Load(lower) - kRaySlack;
+        const Floats high = Load(upper) + kRaySlack;
         if (step == 0.0f) {
-            if (start < lower || start > upper) {
-                return false;
-            }
+            between &= (low <= start) & (start <= high);
+            return;
+        }
+        const Floats toLow = (low - start) / step;
+        const Floats toHigh = (high - start) / step;
+        const Lanes lowFirst = toLow <= toHigh;
+        const Floats near = lowFirst ? toLow : toHigh;
+        const Floats far = lowFirst ? toHigh : toLow;
+        enter = enter < near ? near : enter;
+        leave = far < leave ? far : leave;
+    };
+    slab(node.lowerX, node.upperX, segment.from.x, segment.delta.x);
+    slab(node.lowerY, node.upperY, segment.from.y, segment.delta.y);
+    between &= enter <= leave;
+
+    std::array<Crossing, kWidth> crossings;
+    size_t count = 0;
+    for (size_t k = 0; k < kWidth; ++k) {
+        if (between[k] == 0) {
             continue;
         }
-        float near = (lower - start) / step;
-        float far = (upper - start) / step;
-        if (near > far) {
-            std::swap(near, far);
+        const Crossing crossing{enter[k], node.child[k]};
+        size_t at = count++;
+        for (; at > 0 && crossings[at - 1].enter < crossing.enter; --at) {
+            crossings[at] = crossings[at - 1];
         }
-        enter = std::max(enter, near);
-        leave = std::min(leave, far);
-        if (enter > leave) {
-            return false;
-        }
+        crossings[at] = crossing;
     }
-    return true;
+    for (; count < kWidth; ++count) {
+        crossings[count] = {0.0f, kNoChild};
+    }
+    return crossings;
 }
 
 }  // namespace engine

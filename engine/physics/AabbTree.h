@@ -17,6 +17,13 @@ namespace engine {
 // up to four children a node, their boxes side by side, on a stack that needs no allocation:
 // a search in a crowd is bound by how long each step waits for the next node, and a wide
 // node halves the steps. The first search after a change lays the copy out again.
+//
+// Leaves inserted one by one find their places by a greedy descent, and a tree grown that way
+// (or churned by movers leaving their boxes) has loose boxes that overlap: a search visits about
+// twice the nodes it would in a tree built top down. So once a tree has had as many inserts as
+// it has leaves and been searched as often, the next search builds it again top down. That costs
+// about what the inserts and the searches since the last build did, and a tree that is searched
+// rarely is rarely rebuilt.
 class AabbTree {
 public:
     // Returns the leaf that holds the item, for Remove and Tighten.
@@ -34,14 +41,14 @@ public:
 
     // Calls visit(item) for every leaf whose box overlaps the area (touching counts).
     template <class Visit>
-    void Query(const Aabb& area, const Visit& visit) const;
+    void Query(const Aabb& area, const Visit& visit);
 
     // Calls visit(item) for every leaf whose box the segment from..to crosses within the
     // fraction of its length still searched, from maxFraction on. The visitor returns the new
     // fraction (a nearer hit shortens the search; 0 ends it) or a negative value to keep the
     // length unchanged. Returns the fraction searched in the end.
     template <class Visit>
-    float RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const;
+    float RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit);
 
     int height() const { return root_ < 0 ? 0 : nodes_[static_cast<size_t>(root_)].height; }
 
@@ -80,6 +87,11 @@ private:
         std::memcpy(&lanes, values.data(), sizeof(lanes));
         return lanes;
     }
+    static Lanes Load(const std::array<int, kWidth>& values) {
+        Lanes lanes;
+        std::memcpy(&lanes, values.data(), sizeof(lanes));
+        return lanes;
+    }
     // All ones in the lane of each child whose box meets the area.
     static Lanes Meets(const Wide& node, const Aabb& area) {
         return (Load(node.lowerX) <= area.upper.x) & (area.lower.x <= Load(node.upperX)) &
@@ -102,22 +114,53 @@ private:
     void Refit(int node);
     int Balance(int node);
     int Rotate(int node, int up, int stays);
-    // The segment, extended a hair past its box tests so rounding never drops a crossing.
-    static bool Crosses(const Aabb& box, Vector2 from, Vector2 delta, float maxFraction);
-    // The searches' copy, laid out again after the tree changed.
-    const std::vector<Wide>& Widened() const;
-    int Widen(int node) const;
+    // How far past a box, in world units and in fractions of the segment, a ray still counts
+    // as crossing it: the exact shape test decides, the box must only never turn a hit away.
+    static constexpr float kRaySlack = ColliderShape::kContactTolerance;
+    static constexpr float kFractionSlack = 1e-4f;
+    struct Segment {
+        Vector2 from;
+        Vector2 delta;
+    };
+    // A child the segment crosses, and the fraction of the segment where it enters its box.
+    struct Crossing {
+        float enter;
+        int child;
+    };
+    // The node's children whose boxes the segment crosses within maxFraction, farthest entry
+    // first; the rest are kNoChild, at the end.
+    static std::array<Crossing, kWidth> CrossingsFarthestFirst(const Wide& node,
+                                                               const Segment& segment,
+                                                               float maxFraction);
+    // The searches' copy, laid out again after the tree changed; the tree is first built
+    // again when it is due.
+    const std::vector<Wide>& Widened();
+    int Widen(int node);
+    // Builds the tree again from its leaves, top down, each node split at the middle of its
+    // leaves' centres along the longer side. The leaves keep their nodes.
+    void Rebuild();
+    int Build(size_t begin, size_t end);
+
+    // A leaf's centre (doubled: only the order counts) while the tree is built.
+    struct BuildItem {
+        Vector2 center;
+        int leaf;
+    };
+    std::vector<BuildItem> building_;
 
     std::vector<Node> nodes_;
     int root_ = -1;
     int free_ = -1;
-    mutable std::vector<Wide> wide_;
-    mutable std::vector<int> wideSlots_;  // by leaf: its wide node times kWidth plus its lane
-    mutable bool wideStale_ = false;
+    std::vector<Wide> wide_;
+    std::vector<int> wideSlots_;  // by leaf: its wide node times kWidth plus its lane
+    bool wideStale_ = false;
+    int leafCount_ = 0;
+    int insertedSinceBuild_ = 0;
+    int searchesSinceBuild_ = 0;
 };
 
 template <class Visit>
-void AabbTree::Query(const Aabb& area, const Visit& visit) const {
+void AabbTree::Query(const Aabb& area, const Visit& visit) {
     const std::vector<Wide>& wide = Widened();
     if (wide.empty()) {
         return;
@@ -161,36 +204,38 @@ void AabbTree::Query(const Aabb& area, const Visit& visit) const {
 }
 
 template <class Visit>
-float AabbTree::RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) const {
+float AabbTree::RayCast(Vector2 from, Vector2 to, float maxFraction, const Visit& visit) {
     const std::vector<Wide>& wide = Widened();
     float searched = maxFraction;
     if (wide.empty()) {
         return searched;
     }
-    const Vector2 delta = to - from;
-    std::array<int, kStackSize> stack;
+    const Segment segment{from, to - from};
+    // Nearest on top: a near hit found first shortens the search before the far boxes.
+    std::array<Crossing, kStackSize> stack;
     int count = 0;
-    stack[static_cast<size_t>(count++)] = 0;
+    stack[static_cast<size_t>(count++)] = {0.0f, 0};
     while (count > 0) {
-        const Wide& node = wide[static_cast<size_t>(stack[static_cast<size_t>(--count)])];
-        for (size_t k = 0; k < kWidth; ++k) {
-            const int child = node.child[k];
-            if (child == kNoChild ||
-                !Crosses({{node.lowerX[k], node.lowerY[k]}, {node.upperX[k], node.upperY[k]}}, from,
-                         delta, searched)) {
-                continue;
-            }
-            if (child >= 0) {
-                LAWNKEEP_ASSERT(count < kStackSize);
-                stack[static_cast<size_t>(count++)] = child;
-                continue;
-            }
-            const float fraction = visit(~child);
+        const Crossing next = stack[static_cast<size_t>(--count)];
+        if (next.enter > searched + kFractionSlack) {
+            continue;
+        }
+        if (next.child < 0) {
+            const float fraction = visit(~next.child);
             if (fraction == 0.0f) {
                 return 0.0f;
             }
             if (fraction > 0.0f) {
                 searched = fraction;
+            }
+            continue;
+        }
+        const std::array<Crossing, kWidth> crossings =
+            CrossingsFarthestFirst(wide[static_cast<size_t>(next.child)], segment, searched);
+        for (const Crossing& crossing : crossings) {
+            if (crossing.child != kNoChild) {
+                LAWNKEEP_ASSERT(count < kStackSize);
+                stack[static_cast<size_t>(count++)] = crossing;
             }
         }
     }

@@ -66,8 +66,8 @@ Aabb Loosest(const Aabb& bounds, Vector2 displacement) {
 // Every proxy of the tree whose bounds meet the area (the tree searches by them) and that
 // passes the exact test.
 template <class Test>
-void Collect(const AabbTree& tree, const std::vector<Proxy>& proxies, const Aabb& area,
-             const Test& test, std::vector<ProxyHit>& hits) {
+void Collect(AabbTree& tree, const std::vector<Proxy>& proxies, const Aabb& area, const Test& test,
+             std::vector<ProxyHit>& hits) {
     tree.Query(area, [&](int index) {
         const Proxy& proxy = proxies[static_cast<size_t>(index)];
         if (test(proxy)) {

@@ -78,11 +78,6 @@ Vector2 TurnedRight(float degrees) {
     return {std::cos(radians), std::sin(radians)};
 }
 
-Aabb Aabb::Union(const Aabb& other) const {
-    return {{std::min(lower.x, other.lower.x), std::min(lower.y, other.lower.y)},
-            {std::max(upper.x, other.upper.x), std::max(upper.y, other.upper.y)}};
-}
-
 ColliderShape ColliderShape::Circle(Vector2 center, float radius) {
     ColliderShape shape;
     shape.kind = Kind::Circle;

@@ -19,7 +19,10 @@ struct Aabb {
     Aabb Expanded(float margin) const {
         return {{lower.x - margin, lower.y - margin}, {upper.x + margin, upper.y + margin}};
     }
-    Aabb Union(const Aabb& other) const;
+    Aabb Union(const Aabb& other) const {
+        return {{std::min(lower.x, other.lower.x), std::min(lower.y, other.lower.y)},
+                {std::max(upper.x, other.upper.x), std::max(upper.y, other.upper.y)}};
+    }
     bool operator==(const Aabb&) const = default;
 };
 

@@ -70,7 +70,7 @@ protected:
         entry.tight = tight;
     }
 
-    std::vector<int> Found(const Aabb& area) const {
+    std::vector<int> Found(const Aabb& area) {
         std::vector<int> found;
         tree_.Query(area, [&](int item) { found.push_back(item); });
         std::sort(found.begin(), found.end());
@@ -88,7 +88,7 @@ protected:
     }
 
     // Every ray offers each box it crosses, and none it misses by a clear margin.
-    void ExpectRayOffersWhatItCrosses(Vector2 from, Vector2 to) const {
+    void ExpectRayOffersWhatItCrosses(Vector2 from, Vector2 to) {
         std::vector<int> offered;
         tree_.RayCast(from, to, 1.0f, [&](int item) {
             offered.push_back(item);
@@ -179,6 +179,36 @@ TEST_F(AabbTreeTest, FindsWhatAListFindsThroughInsertsRemovalsAndTightening) {
             std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
         // A balanced tree: a small multiple of the logarithm of its leaves.
         ASSERT_LE(tree_.height(), 2.0 * std::log2(static_cast<double>(live) + 1.0) + 2.0);
+    }
+}
+
+// Leaves inserted along a row are the worst order for a tree grown leaf by leaf. Once it has
+// been searched as many times as it has leaves, it is built again top down, as shallow as a
+// binary tree can be, and it goes on finding exactly what the list finds as the leaves change.
+TEST_F(AabbTreeTest, ATreeGrownLeafByLeafIsBuiltAgainShallowOnceSearchedAsOften) {
+    constexpr int kLeaves = 1024;
+    const Vector2 half{0.3f, 0.4f};
+    for (int i = 0; i < kLeaves; ++i) {
+        Add(i, BoxAround({static_cast<float>(i) * 0.5f, static_cast<float>(i % 5)}, half));
+    }
+    const Aabb area = BoxAround({100.0f, 2.0f}, {1.0f, 1.0f});
+    for (int search = 0; search < kLeaves; ++search) {
+        ASSERT_EQ(Found(area), Expected(area));
+    }
+    EXPECT_EQ(tree_.height(), 10);
+
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> x(0.0f, 512.0f);
+    std::uniform_real_distribution<float> y(0.0f, 5.0f);
+    for (int i = 0; i < kLeaves; i += 3) {
+        MoveTo(i, BoxAround({x(random), y(random)}, half), 0.1f);
+    }
+    for (int i = 1; i < kLeaves; i += 7) {
+        Drop(i);
+    }
+    for (int q = 0; q < 200; ++q) {
+        const Aabb somewhere = BoxAround({x(random), y(random)}, {2.0f, 1.0f});
+        ASSERT_EQ(Found(somewhere), Expected(somewhere)) << "query " << q;
     }
 }
 
@@ -291,6 +321,27 @@ TEST_F(AabbTreeTest, StepsAllocateNothingOnceTheLeavesAreIn) {
     const uint64_t allocations = lawnkeep::testing::HeapAllocationCount() - before;
     EXPECT_GT(found, 0);
     EXPECT_EQ(allocations, 0u);
+}
+
+// Boxes in a row along a ray: the walk offers the nearest first, and a hit there ends the
+// search before any box behind it.
+TEST_F(AabbTreeTest, ARayIsOfferedTheNearestBoxFirst) {
+    constexpr int kBoxes = 40;
+    for (int i = 0; i < kBoxes; ++i) {
+        Add(i, BoxAround({static_cast<float>(i) + 0.5f, 0}, {0.2f, 0.2f}));
+    }
+    for (const bool forward : {true, false}) {
+        const Vector2 from{forward ? 0.0f : static_cast<float>(kBoxes), 0.0f};
+        const Vector2 to{forward ? static_cast<float>(kBoxes) : 0.0f, 0.0f};
+        std::vector<int> offered;
+        tree_.RayCast(from, to, 1.0f, [&](int item) {
+            offered.push_back(item);
+            const float near = forward ? static_cast<float>(item) + 0.3f
+                                       : static_cast<float>(kBoxes - item) - 0.7f;
+            return near / static_cast<float>(kBoxes);
+        });
+        EXPECT_EQ(offered, std::vector<int>{forward ? 0 : kBoxes - 1});
+    }
 }
 
 TEST_F(AabbTreeTest, ClearForgetsEveryLeaf) {
