@@ -7,6 +7,7 @@
 
 #include "app/ContentTypes.h"
 #include "bench/support/FrameMeasure.h"
+#include "engine/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectQuery.h"
@@ -135,6 +136,8 @@ public:
             zombie->transform()->SetPosition({x, Lane(i % grid_->rows), 0.0f});
             zombies_.push_back(zombie->GetComponent<lawnkeep::BaseZombie>());
         }
+        // As a level does once it is laid out: room for all there is to be live at once.
+        engine::Engine::ReserveLiveRoom();
         peaPool_ = pools_->PoolContainer()->Find("PeaPool");
         return peaPool_ != nullptr;
     }

@@ -200,6 +200,7 @@ void PhysicsWorld::Overlap(const ColliderShape& shape, LayerMask mask,
     hits_.clear();
     broadPhase_.Overlap(shape, mask, hits_);
     SortById(hits_);
+    MakeRoom(out);
     for (const ProxyHit& hit : hits_) {
         out.push_back(broadPhase_.Get(hit.proxy).collider);
     }
@@ -213,8 +214,17 @@ void PhysicsWorld::OverlapUnordered(const ColliderShape& shape, LayerMask mask,
     }
     hits_.clear();
     broadPhase_.OverlapFiltered(shape, mask, keep, hits_);
+    MakeRoom(out);
     for (const ProxyHit& hit : hits_) {
         out.push_back(broadPhase_.Get(hit.proxy).collider);
+    }
+}
+
+// A caller's list that must grow at all grows to hold every collider there is, so that it does
+// not grow again, a little more each time, as crowds gather in play.
+void PhysicsWorld::MakeRoom(std::vector<Collider2D*>& out) const {
+    if (out.capacity() < out.size() + hits_.size()) {
+        out.reserve(out.size() + colliders_.capacity());
     }
 }
 
@@ -291,16 +301,16 @@ float PhysicsWorld::Reach(Vector2 origin) {
     return std::sqrt(dx * dx + dy * dy) + 1.0f;
 }
 
-// A trigger rarely touches more than one other collider at a time: one contact each is room
-// enough, and more only grows the lists the first time.
+// A trigger in a crowd touches a few colliders at once (a pea among zombies bunched on a cell):
+// two contacts each is room enough, and more only grows the lists the first time.
 void PhysicsWorld::ReserveLiveRoom() {
     const std::vector<Collider2D*>& all = Collider2D::All();
     colliders_.reserve(all.size());
     hits_.reserve(colliders_.capacity());
     bodies_.reserve(Rigidbody2D::Count());
     broadPhase_.Reserve(all);
-    contacts_.Reserve(all.size());
-    touching_.reserve(all.size());
+    contacts_.Reserve(kContactsPerCollider * all.size());
+    touching_.reserve(kContactsPerCollider * all.size());
 }
 
 void PhysicsWorld::Reset() {

@@ -80,12 +80,15 @@ private:
         }
     }
     void FindTouchingPairs();
+    // Before the hits found are appended to the list.
+    void MakeRoom(std::vector<Collider2D*>& out) const;
     RaycastHit2D HitFromInside(Vector2 origin, Vector2 direction, LayerMask mask);
     // Far enough from the origin to leave every collider behind; needs a collider.
     float Reach(Vector2 origin);
 
     static constexpr Vector2 kDefaultGravity{0.0f, -9.81f};
     static constexpr uint64_t kAllTrees = ~uint64_t{0};
+    static constexpr size_t kContactsPerCollider = 2;
 
     BroadPhase broadPhase_;
     std::vector<Collider2D*> colliders_;
