@@ -109,9 +109,10 @@ GameObject* ObjectTreeReader::TakeInheritedChild(GameObject& parent, const std::
 
 Component* ObjectTreeReader::TakeInheritedComponent(GameObject& object, const TypeInfo& type) {
     for (const auto& component : object.components()) {
-        if (std::type_index(typeid(*component)) == type.type() &&
-            inheritedComponents_.erase(component.get()) != 0) {
-            return component.get();
+        Component* held = component.get();
+        if (std::type_index(typeid(*held)) == type.type() &&
+            inheritedComponents_.erase(held) != 0) {
+            return held;
         }
     }
     return nullptr;
