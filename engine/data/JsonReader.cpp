@@ -99,6 +99,22 @@ bool JsonReader::Value(Json& out, int depth) {
     }
 }
 
+JsonReader::After JsonReader::AfterItem(char close) {
+    SkipSpace();
+    if (at_ >= text_.size()) {
+        return After::Bad;
+    }
+    const char next = text_[at_++];
+    if (next == close) {
+        return After::Closed;
+    }
+    if (next != ',') {
+        return After::Bad;
+    }
+    SkipSpace();
+    return After::Item;
+}
+
 bool JsonReader::Word(std::string_view word) {
     if (text_.substr(at_, word.size()) != word) {
         return false;
@@ -131,18 +147,9 @@ bool JsonReader::Object(Json& out, int depth) {
         if (!Value(members.try_emplace(std::move(key)).first->second, depth)) {
             return false;
         }
-        SkipSpace();
-        if (at_ >= text_.size()) {
-            return false;
+        if (const After after = AfterItem('}'); after != After::Item) {
+            return after == After::Closed;
         }
-        const char next = text_[at_++];
-        if (next == '}') {
-            return true;
-        }
-        if (next != ',') {
-            return false;
-        }
-        SkipSpace();
     }
 }
 
@@ -159,18 +166,9 @@ bool JsonReader::Array(Json& out, int depth) {
         if (!Value(out.back(), depth)) {
             return false;
         }
-        SkipSpace();
-        if (at_ >= text_.size()) {
-            return false;
+        if (const After after = AfterItem(']'); after != After::Item) {
+            return after == After::Closed;
         }
-        const char next = text_[at_++];
-        if (next == ']') {
-            return true;
-        }
-        if (next != ',') {
-            return false;
-        }
-        SkipSpace();
     }
 }
 

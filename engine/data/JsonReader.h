@@ -23,6 +23,9 @@ private:
     bool Value(nlohmann::json& out, int depth);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);
+    // After an object's member or an array's item: another one, the closer, or a fault.
+    enum class After { Item, Closed, Bad };
+    After AfterItem(char close);
     bool String(std::string& out);
     bool Escape(std::string& out);
     bool Hex4(uint32_t& code);
